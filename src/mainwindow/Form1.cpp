@@ -16,8 +16,7 @@
 #include "platform/SystemInfo.h"
 #include "platform/TextEditor.h"
 #include "records/CommentRules.h"
-#include "records/DataFile.h"
-#include "records/DataFileFormat.h"
+#include "records/DataFileSession.h"
 #include "settings/ContextHelp.h"
 #include "settings/SettingsModule.h"
 #include "settings/aboutDialog.h"
@@ -75,11 +74,11 @@ Form1::Form1(SettingsModule& settings, PlatformServices& platform, QWidget* pare
     , Measure(settings)
     , CommonDialog1(platform.fileDialogs)
     , CommonDialog2(platform.fileDialogs)
-    , CommentField(10, QLatin1Char(' '))
     , settings_(settings)
     , platform_(platform)
     , placement_(*this, platform.system)
-    , capture_(std::make_unique<SourceAppCapture>(settings, platform)) {
+    , capture_(std::make_unique<SourceAppCapture>(settings, platform))
+    , records_(std::make_unique<DataFileSession>(settings, platform.processes)) {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(kApplicationTitle);
     BuildControls();
@@ -325,7 +324,7 @@ bool Form1::Form_Load() {
     settings_.StartupDone = 0;
     settings_.DataFileReady = 0;
     settings_.ImageSource = 0;
-    CommentField = QString(10, QLatin1Char(' '));
+    records_->CommentField = QString(10, QLatin1Char(' '));
     settings_.SlopeLocked = 0;
     timDC->setInterval(platform_.system.DoubleClickTime());
     Command1->setEnabled(false);
@@ -715,52 +714,46 @@ void Form1::SetUpDataFile() {
     if (!CommonDialog2.ShowSave(this) || CommonDialog2.FileName.isEmpty()) {
         return;
     }
-    if (settings_.DataFormat < 0 || settings_.DataFormat > 4) {
-        settings_.DataFormat = 0; // as on loading the settings: never an empty header
+    const DataFileOutcome made = records_->Create(CommonDialog2.FileName, settings_.DataFormat);
+    ShowOutcome(made);
+    if (made.Done) {
+        mnuNOTEPAD->setEnabled(true);
     }
-    // A file that cannot be made is not reported: the record stays pending and the next
-    // save asks again.
-    if (!CreateDataFile(CommonDialog2.FileName, HeaderLine(settings_.DataFormat))) {
-        return;
-    }
-    settings_.DataFileReady = 1;
-    mnuNOTEPAD->setEnabled(true);
 }
 
 void Form1::FileIO() {
     // The editor started on the data file has its own copy of the text: no row goes in
     // while it runs.
-    if (settings_.EditorRunning == 1) {
-        if (platform_.processes.IsRunning(settings_.EditorTaskId)) {
-            platform_.messages.ShowMessage(
-                this, QStringLiteral("データファイルがまだ編集中です。メモ帳を終了してください。"));
-            platform_.desktop.ActivateTask(settings_.EditorTaskId);
-            return;
-        }
-        settings_.EditorRunning = 0;
-    }
-    // Without a data file, or when the backup or the append fails, nothing is written and
-    // the record stays pending; the data file is never left half written.
-    if (settings_.DataFileReady == 0) {
+    if (const std::optional<int32_t> editor = records_->EditorStillOpen()) {
+        platform_.messages.ShowMessage(
+            this, QStringLiteral("データファイルがまだ編集中です。メモ帳を終了してください。"));
+        platform_.desktop.ActivateTask(*editor);
         return;
     }
-    const QString dataPath = CommonDialog2.FileName;
-    if (!RefreshBackup(dataPath, BackupPathFor(dataPath, BackupFolder()))) {
+    // Without a data file (the dialog was cancelled or the file could not be made) the
+    // record stays pending; what was said about it has been said.
+    if (!records_->Ready()) {
         return;
     }
-    CommentField = CommentFieldFrom(Text1->text());
-    const QString row = RowLine(settings_.DataFormat, Measure.LastDist, Measure.LastDX,
-                                Measure.LastDY, CommentField, DataLine);
-    if (!AppendLine(dataPath, row)) {
+    const DataFileOutcome saved = records_->Save(Measure.LastDist, Measure.LastDX, Measure.LastDY,
+                                                 Text1->text(), settings_.DataFormat);
+    ShowOutcome(saved);
+    if (!saved.Done) {
         return;
     }
-    Undo->setEnabled(true);
+    Undo->setEnabled(records_->UndoAvailable());
     SetSaveGroupEnabled(false);
     if (chkAI->isChecked()) {
         // The row keeps the comment it was saved with; the next one gets the next number.
         const int caret = Text1->cursorPosition();
         Text1->setText(AutoI(Text1->text()));
         Text1->setCursorPosition(caret);
+    }
+}
+
+void Form1::ShowOutcome(const DataFileOutcome& outcome) {
+    if (!outcome.Message.isEmpty()) {
+        platform_.messages.ShowMessage(this, outcome.Message);
     }
 }
 
@@ -808,17 +801,8 @@ void Form1::mnurSnP_Click() {
 }
 
 void Form1::Undo_Click() {
-    const QString dataPath = CommonDialog2.FileName;
-    QString error;
-    if (!RestoreBackup(BackupPathFor(dataPath, BackupFolder()), dataPath, &error)) {
-        // The data file is as it was, and the row can still be taken back later.
-        platform_.messages.ShowMessage(
-            this, QStringLiteral("The last row could not be taken back:\n%1\n\nThe data file "
-                                 "%2 is unchanged.")
-                      .arg(error, QDir::toNativeSeparators(dataPath)));
-        return;
-    }
-    Undo->setEnabled(false);
+    ShowOutcome(records_->Undo());
+    Undo->setEnabled(records_->UndoAvailable());
 }
 
 void Form1::mnuNOTEPAD_Click() {
@@ -827,20 +811,20 @@ void Form1::mnuNOTEPAD_Click() {
         platform_.messages.ShowMessage(
             this, QStringLiteral("No text editor was found to open the data file.\n\nSet the "
                                  "VISUAL environment variable to your editor, for example "
-                                 "VISUAL=mousepad."));
+                                 "VISUAL=mousepad (an editor that runs in a terminal needs "
+                                 "x-terminal-emulator or xterm)."));
         return;
     }
     // The path is one argument as it stands, spaces and all.
     QString error;
     const int32_t taskId = platform_.processes.Launch(
-        editor->program, editor->arguments + QStringList{CommonDialog2.FileName}, &error);
+        editor->program, editor->arguments + QStringList{records_->Path()}, &error);
     if (taskId == 0) {
         platform_.messages.ShowMessage(
             this, QStringLiteral("The text editor could not be started:\n%1").arg(error));
         return;
     }
-    settings_.EditorTaskId = taskId;
-    settings_.EditorRunning = 1;
+    records_->EditorStarted(taskId);
 }
 
 void Form1::mnuFromSA_Click() {

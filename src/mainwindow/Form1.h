@@ -9,6 +9,7 @@
 #include "mainwindow/Measurement.h"
 #include "mainwindow/TopRightPlacement.h"
 #include "platform/CommonDialog.h"
+#include "records/DataFileSession.h"
 
 #include <QImage>
 
@@ -132,10 +133,8 @@ public:
     QAction* mnudX = nullptr;
     QAction* mnudY = nullptr;
 
-    // The comment as it goes into the data file: exactly ten characters.
-    QString CommentField;
-    // The row written last in the layouts 0 to 3.
-    QString DataLine;
+    // The data file of this run, its backup, undo and the editor started on it.
+    const DataFileSession& DataFile() const { return *records_; }
 
     // Handlers, named after control and event. Positions are twips of the picture box.
     void Form_Resize();
@@ -211,6 +210,7 @@ private:
     bool ShowImage(const QImage& image);
     bool LoadImage(bool reportFailure);
     void SetUpDataFile();
+    void ShowOutcome(const DataFileOutcome& outcome);
     void RestartSourceApp();
     void ApplyCapture(CaptureStep next);
 
@@ -221,4 +221,5 @@ private:
     TopRightPlacement placement_;
     MainWindowKeys* keys_ = nullptr;
     std::unique_ptr<SourceAppCapture> capture_;
+    std::unique_ptr<DataFileSession> records_;
 };

@@ -62,10 +62,11 @@ public:
     SpawnSetup(const SpawnSetup&) = delete;
     SpawnSetup& operator=(const SpawnSetup&) = delete;
 
-    // The child starts like a program started from a desktop: no blocked signals, default
-    // handling for all (an ignored SIGPIPE or SIGCHLD would otherwise carry over exec),
-    // and only descriptors 0 to 2 (Qt opens its own with close-on-exec, other libraries do
-    // not always).
+    // The child starts like a program started from a desktop: in a session of its own (so
+    // that a program wanting the terminal Linealis was started from cannot stop both), no
+    // blocked signals, default handling for all (an ignored SIGPIPE or SIGCHLD would
+    // otherwise carry over exec), and only descriptors 0 to 2 (Qt opens its own with close-on-exec,
+    // other libraries do not always).
     int Prepare() {
         if (!okActions_ || !okAttributes_) {
             return ENOMEM;
@@ -81,8 +82,8 @@ public:
             rc = posix_spawnattr_setsigdefault(&attributes_, &all);
         }
         if (rc == 0) {
-            rc = posix_spawnattr_setflags(&attributes_,
-                                          POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+            rc = posix_spawnattr_setflags(
+                &attributes_, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSID);
         }
         if (rc == 0) {
             rc = posix_spawn_file_actions_addclosefrom_np(&actions_, 3);

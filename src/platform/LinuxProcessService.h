@@ -19,8 +19,8 @@ public:
     // `program` containing a "/" is run as that path (relative to the working folder when
     // it does not start with "/"); a bare name is looked up in PATH. The child gets the
     // environment, the working folder and the standard input and outputs of this process,
-    // default signal handling and no other inherited file descriptor. It is not stopped when
-    // this service ends.
+    // default signal handling, a session of its own and no other inherited file descriptor.
+    // It is not stopped when this service ends.
     int32_t Launch(const QString& program, const QStringList& arguments,
                    QString* error = nullptr) override;
 

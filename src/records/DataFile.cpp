@@ -1,88 +1,50 @@
 #include "records/DataFile.h"
 
-#include <QBuffer>
+#include "storage/AtomicFile.h"
+
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
+#include <QRandomGenerator>
+#include <QThread>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
 
-constexpr qint64 kChunk = 1 << 16;
-
-void setError(QString* error, const QString& text) {
+bool fail(QString* error, const QString& text) {
     if (error != nullptr) {
         *error = text;
     }
+    return false;
 }
 
-// Writes the whole of `path` from `source` (read to its end) through a temporary file that
-// is renamed into place. A file already at `path` keeps its permissions.
-bool replaceFrom(QIODevice& source, const QString& path, QString* error) {
-    const QFileInfo target(path);
-    if (target.isDir()) {
-        setError(error, QStringLiteral("%1 is a folder.").arg(QDir::toNativeSeparators(path)));
-        return false;
-    }
-    QSaveFile save(path);
-    if (!save.open(QIODevice::WriteOnly)) {
-        setError(error, save.errorString());
-        return false;
-    }
-    if (target.exists()) {
-        save.setPermissions(target.permissions());
-    }
-    QByteArray chunk;
-    while (!(chunk = source.read(kChunk)).isEmpty()) {
-        if (save.write(chunk) != chunk.size()) {
-            setError(error, save.errorString());
-            save.cancelWriting();
+QString shown(const QString& path) {
+    return QDir::toNativeSeparators(path);
+}
+
+// Another program saving to the same file holds its lock for the few milliseconds of one
+// save; a lock held much longer belongs to something that hangs.
+constexpr int kLockAttempts = 100;
+constexpr int kLockPauseMs = 20;
+
+bool lockExclusively(int fd) {
+    for (int attempt = 0; attempt < kLockAttempts; ++attempt) {
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+            return true;
+        }
+        if (errno != EWOULDBLOCK && errno != EINTR) {
             return false;
         }
+        QThread::msleep(kLockPauseMs);
     }
-    if (!source.atEnd()) {
-        setError(error, source.errorString());
-        save.cancelWriting();
-        return false;
-    }
-    if (!save.commit()) {
-        setError(error, save.errorString());
-        return false;
-    }
-    return true;
-}
-
-bool readOnlyFree(const QFileInfo& info) {
-    return info.isWritable() && (info.permissions() & QFile::WriteOwner);
-}
-
-bool openExistingFile(QFile& file, QIODevice::OpenMode mode, QString* error) {
-    const QFileInfo info(file.fileName());
-    if (!info.exists()) {
-        setError(
-            error,
-            QStringLiteral("%1 does not exist.").arg(QDir::toNativeSeparators(file.fileName())));
-        return false;
-    }
-    if (info.isDir()) {
-        setError(error,
-                 QStringLiteral("%1 is a folder.").arg(QDir::toNativeSeparators(file.fileName())));
-        return false;
-    }
-    // A file its owner made read-only stays so, also for a user whom the system would let
-    // write it anyway.
-    if ((mode & QIODevice::WriteOnly) && !readOnlyFree(info)) {
-        setError(error, QStringLiteral("%1 is read-only.")
-                            .arg(QDir::toNativeSeparators(file.fileName())));
-        return false;
-    }
-    if (!file.open(mode | QIODevice::ExistingOnly)) {
-        setError(error, file.errorString());
-        return false;
-    }
-    return true;
+    errno = EWOULDBLOCK;
+    return false;
 }
 
 } // namespace
@@ -95,7 +57,7 @@ QString BackupFolder() {
     return state + QStringLiteral("/linealis");
 }
 
-QString BackupPathFor(const QString& dataPath, const QString& folder) {
+QString BackupPathFor(const QString& dataPath, const QString& folder, const QString& instanceTag) {
     const QString absolute = QFileInfo(dataPath).absoluteFilePath();
     const QByteArray hash =
         QCryptographicHash::hash(absolute.toUtf8(), QCryptographicHash::Sha256).toHex().left(24);
@@ -108,68 +70,179 @@ QString BackupPathFor(const QString& dataPath, const QString& folder) {
         }
     }
     return folder + QLatin1Char('/') + name + QLatin1Char('-') + QString::fromLatin1(hash) +
-           QStringLiteral(".bak");
+           QLatin1Char('-') + instanceTag + QStringLiteral(".bak");
+}
+
+QString NewInstanceTag() {
+    return QString::number(::getpid()) + QLatin1Char('-') +
+           QString::number(QRandomGenerator::system()->generate(), 36);
 }
 
 QByteArray EncodedLine(const QString& line) {
     return line.toUtf8() + QByteArrayLiteral("\r\n");
 }
 
+bool PrepareBackupFolder(const QString& folder, QString* error) {
+    const QString parent = QFileInfo(folder).absolutePath();
+    if (!QFileInfo(parent).isDir() && !QDir().mkpath(parent)) {
+        return fail(error, QStringLiteral("The folder %1 could not be made.").arg(shown(parent)));
+    }
+    const QByteArray name = QFile::encodeName(folder);
+    if (::mkdir(name.constData(), 0700) != 0 && errno != EEXIST) {
+        return fail(error, QStringLiteral("The folder %1 could not be made: %2")
+                               .arg(shown(folder), AtomicFile::SystemErrorText(errno)));
+    }
+    struct stat info {};
+    if (::lstat(name.constData(), &info) != 0) {
+        return fail(error, QStringLiteral("The folder %1 cannot be used: %2")
+                               .arg(shown(folder), AtomicFile::SystemErrorText(errno)));
+    }
+    if (S_ISLNK(info.st_mode)) {
+        return fail(error, QStringLiteral("The backup folder %1 is a link; backups are only "
+                                          "kept in a folder of your own.")
+                               .arg(shown(folder)));
+    }
+    if (!S_ISDIR(info.st_mode)) {
+        return fail(error,
+                    QStringLiteral("The backup folder %1 is not a folder.").arg(shown(folder)));
+    }
+    if (info.st_uid != ::geteuid()) {
+        return fail(
+            error,
+            QStringLiteral("The backup folder %1 belongs to another user.").arg(shown(folder)));
+    }
+    if ((info.st_mode & 077) != 0 && ::chmod(name.constData(), 0700) != 0) {
+        return fail(error, QStringLiteral("The backup folder %1 cannot be made private: %2")
+                               .arg(shown(folder), AtomicFile::SystemErrorText(errno)));
+    }
+    return true;
+}
+
 bool CreateDataFile(const QString& path, const QString& header, QString* error) {
-    QByteArray bytes = EncodedLine(header);
-    QBuffer source(&bytes);
-    source.open(QIODevice::ReadOnly);
-    return replaceFrom(source, path, error);
+    return AtomicFile::Replace(path, EncodedLine(header), {}, error);
 }
 
-bool RefreshBackup(const QString& dataPath, const QString& backupPath, QString* error) {
-    QFile data(dataPath);
-    if (!openExistingFile(data, QIODevice::ReadOnly, error)) {
-        return false;
+QString ResolvedDataPath(const QString& chosen) {
+    const QFileInfo info(chosen);
+    if (!info.isSymLink()) {
+        return info.absoluteFilePath();
     }
-    const QString folder = QFileInfo(backupPath).absolutePath();
-    if (!QFileInfo(folder).isDir()) {
-        if (!QDir().mkpath(folder)) {
-            setError(error, QStringLiteral("The folder %1 could not be made.")
-                                .arg(QDir::toNativeSeparators(folder)));
-            return false;
+    const QString target = info.canonicalFilePath();
+    return target.isEmpty() ? info.symLinkTarget() : target;
+}
+
+OpenDataFile::OpenDataFile(const QString& path, Access access) {
+    // An undo of another program may put a new file in place while this one waits for the
+    // lock: a row appended to the old one would be lost with it. Open the new one then.
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        if (Open(path, access)) {
+            return;
         }
-        QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        ::close(fd_);
+        fd_ = -1;
     }
-    return replaceFrom(data, backupPath, error);
+    error_ = QStringLiteral("%1 keeps being replaced.").arg(shown(path));
 }
 
-bool AppendLine(const QString& dataPath, const QString& line, QString* error) {
-    QFile file(dataPath);
-    if (!openExistingFile(file, QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered,
-                          error)) {
+bool OpenDataFile::Open(const QString& path, Access access) {
+    const QByteArray name = QFile::encodeName(path);
+    // Non-blocking, so that a FIFO put in the file's place cannot hang the program; never
+    // through a link.
+    const int flags = (access == Access::Append ? O_RDWR | O_APPEND : O_RDONLY) | O_NOFOLLOW |
+                      O_NONBLOCK | O_CLOEXEC;
+    fd_ = ::open(name.constData(), flags);
+    if (fd_ < 0) {
+        switch (errno) {
+        case ELOOP:
+            error_ = QStringLiteral("%1 has been replaced by a link.").arg(shown(path));
+            break;
+        case ENOENT:
+            error_ = QStringLiteral("%1 does not exist any more.").arg(shown(path));
+            break;
+        case EISDIR:
+            error_ = QStringLiteral("%1 is a folder.").arg(shown(path));
+            break;
+        default:
+            error_ = QStringLiteral("%1: %2").arg(shown(path), AtomicFile::SystemErrorText(errno));
+        }
+        return true;
+    }
+    struct stat info {};
+    if (::fstat(fd_, &info) != 0) {
+        error_ = QStringLiteral("%1: %2").arg(shown(path), AtomicFile::SystemErrorText(errno));
+        return true;
+    }
+    if (!S_ISREG(info.st_mode)) {
+        error_ = QStringLiteral("%1 is not a regular file.").arg(shown(path));
+        return true;
+    }
+    mode_ = info.st_mode & 07777;
+    // A file its owner made read-only stays so, also for a user whom the system would let
+    // write it anyway.
+    if (access == Access::Append && (info.st_mode & S_IWUSR) == 0) {
+        error_ = QStringLiteral("%1 is read-only.").arg(shown(path));
+        return true;
+    }
+    if (!lockExclusively(fd_)) {
+        error_ = QStringLiteral("%1 is in use by another program.").arg(shown(path));
+        return true;
+    }
+    struct stat now {};
+    if (::lstat(name.constData(), &now) != 0 || now.st_dev != info.st_dev ||
+        now.st_ino != info.st_ino) {
         return false;
     }
-    const qint64 before = file.size();
-    const QByteArray bytes = EncodedLine(line);
+    QString readError;
+    const std::optional<QByteArray> content = AtomicFile::ReadAll(fd_, &readError);
+    if (!content) {
+        error_ = QStringLiteral("%1 could not be read: %2").arg(shown(path), readError);
+        return true;
+    }
+    content_ = *content;
+    return true;
+}
+
+OpenDataFile::~OpenDataFile() {
+    if (fd_ >= 0) {
+        ::close(fd_); // releases the lock
+    }
+}
+
+bool OpenDataFile::Append(const QByteArray& bytes, QString* error) {
+    if (fd_ < 0 || !error_.isEmpty()) {
+        return fail(error, error_);
+    }
+    const off_t before = off_t(content_.size());
+    const char* next = bytes.constData();
+    qsizetype left = bytes.size();
+    int errorNumber = 0;
+    while (left > 0 && errorNumber == 0) {
+        const ssize_t written = ::write(fd_, next, size_t(left));
+        if (written < 0 && errno == EINTR) {
+            continue;
+        }
+        if (written <= 0) {
+            errorNumber = written < 0 ? errno : ENOSPC;
+            break;
+        }
+        next += written;
+        left -= written;
+    }
     // On the disk before it counts as written: a full disk may only show at this point.
-    bool written = file.write(bytes) == bytes.size() && ::fsync(file.handle()) == 0;
-    if (!written) {
-        setError(error, file.errorString());
-        file.resize(before); // a part of the row may have gone in
+    if (errorNumber == 0 && ::fsync(fd_) != 0) {
+        errorNumber = errno;
     }
-    file.close();
-    if (written && file.error() != QFileDevice::NoError) {
-        setError(error, file.errorString());
-        written = false;
+    struct stat info {};
+    if (errorNumber == 0 && (::fstat(fd_, &info) != 0 || info.st_size != before + bytes.size())) {
+        errorNumber = EIO;
     }
-    return written;
-}
-
-bool RestoreBackup(const QString& backupPath, const QString& dataPath, QString* error) {
-    QFile backup(backupPath);
-    if (!openExistingFile(backup, QIODevice::ReadOnly, error)) {
-        return false;
+    if (errorNumber != 0) {
+        // A part of the row may have gone in: take it out again.
+        if (::ftruncate(fd_, before) == 0) {
+            ::fsync(fd_);
+        }
+        return fail(error, AtomicFile::SystemErrorText(errorNumber));
     }
-    const QFileInfo data(dataPath);
-    if (data.exists() && !data.isDir() && !readOnlyFree(data)) {
-        setError(error, QStringLiteral("%1 is read-only.").arg(QDir::toNativeSeparators(dataPath)));
-        return false;
-    }
-    return replaceFrom(backup, dataPath, error);
+    content_.append(bytes);
+    return true;
 }

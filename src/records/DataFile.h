@@ -1,36 +1,69 @@
-// The data file of a program run on disk: created with its header line at the first save,
-// one row appended per save, and a one-level backup taken before each append so that the
-// last row can be taken back. Every operation either happens whole or leaves the files as
-// they were.
+// The data file and its backup on disk, below the workflow of saving and taking back: where
+// backups live, how a line is encoded, making a data file with its header, and opening one
+// for a save so that only a regular file, never a link put in its place, is touched.
 #pragma once
 
 #include <QByteArray>
 #include <QString>
+#include <optional>
 
 // This user's private folder of backups: $XDG_STATE_HOME/linealis, by default
 // ~/.local/state/linealis.
 QString BackupFolder();
 
-// The one backup file of the data file `dataPath` in `folder`: the same data file always
-// maps to the same backup, and two data files never share one.
-QString BackupPathFor(const QString& dataPath, const QString& folder);
+// The backup of the data file `dataPath` kept by one running program, named by
+// `instanceTag`, in `folder`: two data files never share one, and neither do two programs
+// saving to the same data file.
+QString BackupPathFor(const QString& dataPath, const QString& folder, const QString& instanceTag);
+
+// A tag that tells this running program apart from every other one.
+QString NewInstanceTag();
 
 // One line of the data file as it is written: the text in UTF-8 (no byte-order mark)
 // followed by CR LF.
 QByteArray EncodedLine(const QString& line);
 
-// Makes `path` a data file holding `header` and its line end, replacing any file there.
+// Makes `folder` (and its parents) when missing, private (mode 0700), and checks that it is
+// a real folder of this user's: a link or a folder of another user is refused, a folder
+// others may read is made private. False with `error` saying why when it cannot be used.
+bool PrepareBackupFolder(const QString& folder, QString* error = nullptr);
+
+// Makes `path` a data file holding `header` and its line end, replacing any regular file
+// there (keeping its permissions). When it fails, no file is made and an old one stays.
 bool CreateDataFile(const QString& path, const QString& header, QString* error = nullptr);
 
-// Copies the data file over its backup. The backup's folder is made private (mode 0700)
-// when it is missing; the copy is renamed into place, so an old backup is never half
-// replaced.
-bool RefreshBackup(const QString& dataPath, const QString& backupPath, QString* error = nullptr);
+// The file the user chose as data file: a link chosen in the dialog stands for the file it
+// points to, so that a link put in its place later is never followed.
+QString ResolvedDataPath(const QString& chosen);
 
-// Appends `line` and its line end to the existing data file `dataPath`. A file that has
-// gone, is not writable, or fills up on the way is left exactly as it was.
-bool AppendLine(const QString& dataPath, const QString& line, QString* error = nullptr);
+// A data file opened for one save or one undo: a regular file (a FIFO, device, folder or
+// a link at the path is refused at once, without blocking), its whole content read while
+// an exclusive lock keeps other programs' saves out.
+class OpenDataFile {
+public:
+    enum class Access { Read, Append };
+    OpenDataFile(const QString& path, Access access);
+    ~OpenDataFile();
+    OpenDataFile(const OpenDataFile&) = delete;
+    OpenDataFile& operator=(const OpenDataFile&) = delete;
 
-// Puts the backup back in place of the data file. When it cannot, the data file is left as
-// it was.
-bool RestoreBackup(const QString& backupPath, const QString& dataPath, QString* error = nullptr);
+    // Empty when the file is open; otherwise why it is not.
+    const QString& Error() const { return error_; }
+    // The content at opening (after the lock was taken).
+    const QByteArray& Content() const { return content_; }
+    // Permission bits of the file.
+    unsigned Mode() const { return mode_; }
+
+    // Appends `bytes` and forces them to the disk; when any of it cannot be written, the
+    // file is cut back to its size before and false is returned with `error` set.
+    bool Append(const QByteArray& bytes, QString* error);
+
+private:
+    // False when the file at the path was replaced while waiting for the lock.
+    bool Open(const QString& path, Access access);
+
+    int fd_ = -1;
+    unsigned mode_ = 0;
+    QByteArray content_;
+    QString error_;
+};

@@ -1,9 +1,10 @@
 #include "IniFile.h"
 
+#include "storage/AtomicFile.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStringList>
 #include <vector>
 
@@ -336,21 +337,10 @@ bool WriteEntry(const QString& path, QByteArrayView section, QByteArrayView key,
     if (!MakeFolders(QFileInfo(path).absolutePath())) {
         return false;
     }
-    // QSaveFile writes a temporary file next to the target and renames it over the target;
-    // without the direct-write fallback it fails rather than overwrite in place. It follows a
-    // symbolic link to its target and gives the new file the old one's permissions.
-    // Unbuffered, because QSaveFile (Qt 6.4) does not notice a write that fails only while
-    // its buffer is flushed in commit(), and would rename the cut-off file into place.
-    QSaveFile out(path);
-    out.setDirectWriteFallback(false);
-    if (!out.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
-        return false;
-    }
-    if (out.write(*updated) != updated->size()) {
-        out.cancelWriting();
-        return false;
-    }
-    return out.commit();
+    // A link to a settings file kept elsewhere stays a link; the file it names is replaced.
+    AtomicFile::Options options;
+    options.followLink = true;
+    return AtomicFile::Replace(path, *updated, options);
 }
 
 } // namespace IniFile

@@ -129,7 +129,7 @@ TEST_F(Form1Shell, CommentStripHasItsCaptions) {
     EXPECT_EQ(form->Command1->text(), "&save");
     EXPECT_EQ(form->chkAI->text(), "&Auto Increment");
     EXPECT_TRUE(form->Text1->text().isEmpty());
-    EXPECT_EQ(form->CommentField, QString(10, ' '));
+    EXPECT_EQ(form->DataFile().CommentField, QString(10, ' '));
     // Nothing of the strip overlaps the next control.
     EXPECT_LE(form->Label2->geometry().right(), form->Text1->geometry().left());
     EXPECT_LE(form->Text1->geometry().right(), form->Command1->geometry().left());

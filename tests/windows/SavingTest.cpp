@@ -276,7 +276,7 @@ TEST_F(Saving, AnEditorThatCannotStartIsReported) {
 }
 
 // A data file gone or spoilt between two saves: the row is not written anywhere, the
-// record stays pending, and undo puts nothing wrong in place.
+// record stays pending, the user is told, and undo puts nothing wrong in place.
 TEST_F(Saving, AFailedAppendKeepsTheRecordPendingAndTheFileAsItWas) {
     startWith();
     measure({5, 5}, {35, 45});
@@ -287,28 +287,47 @@ TEST_F(Saving, AFailedAppendKeepsTheRecordPendingAndTheFileAsItWas) {
     save("b");
     EXPECT_EQ(ReadBytes(data), saved);
     EXPECT_TRUE(saveGroupEnabled());
-    EXPECT_TRUE(fake.messages.shown.isEmpty()); // not reported, as every failed save
+    // Said once, so that the user does not measure again and lose this one.
+    ASSERT_EQ(fake.messages.shown.size(), 1);
+    EXPECT_TRUE(fake.messages.shown[0].text.contains("was not saved"));
+    EXPECT_TRUE(fake.messages.shown[0].text.contains("read-only"));
+    EXPECT_EQ(form->Text1->text(), "b");
 
     QFile::setPermissions(data, QFile::ReadOwner | QFile::WriteOwner);
     QFile::remove(data);
     form->Command1->click();
     EXPECT_FALSE(QFileInfo::exists(data)); // never made again without its header
     EXPECT_TRUE(saveGroupEnabled());
+    ASSERT_EQ(fake.messages.shown.size(), 2);
+    EXPECT_TRUE(fake.messages.shown[1].text.contains("does not exist"));
 }
 
-TEST_F(Saving, AnUndoThatCannotCopyTellsSoAndStaysPossible) {
+// Undo takes back only this program's last row: with its backup gone, or the file edited
+// since, it says why and leaves the file as it is.
+TEST_F(Saving, AnUndoThatCannotTakeBackTheRowTellsWhyAndChangesNothing) {
     startWith();
     measure({5, 5}, {35, 45});
     save("a");
     measure({5, 5}, {65, 85});
     save("b");
     const QByteArray saved = ReadBytes(data);
-    ASSERT_TRUE(QFile::remove(BackupPathFor(data, BackupFolder())));
+    ASSERT_TRUE(QFile::remove(form->DataFile().BackupPath()));
     form->Undo->trigger();
     ASSERT_EQ(fake.messages.shown.size(), 1);
     EXPECT_TRUE(fake.messages.shown[0].text.contains("could not be taken back"));
     EXPECT_EQ(ReadBytes(data), saved);
-    EXPECT_TRUE(form->Undo->isEnabled());
+    EXPECT_FALSE(form->Undo->isEnabled());
+
+    measure({5, 5}, {14, 17});
+    save("c");
+    ASSERT_TRUE(form->Undo->isEnabled());
+    ASSERT_TRUE(WriteBytes(data, ReadBytes(data) + "typed by hand\r\n"));
+    const QByteArray edited = ReadBytes(data);
+    form->Undo->trigger();
+    ASSERT_EQ(fake.messages.shown.size(), 2);
+    EXPECT_TRUE(fake.messages.shown[1].text.contains("has changed"));
+    EXPECT_EQ(ReadBytes(data), edited);
+    EXPECT_FALSE(form->Undo->isEnabled());
 }
 
 TEST_F(Saving, TheBackupLivesInThePrivateStateFolder) {
@@ -316,7 +335,8 @@ TEST_F(Saving, TheBackupLivesInThePrivateStateFolder) {
     measure({5, 5}, {35, 45});
     save("a");
     EXPECT_TRUE(BackupFolder().startsWith(xdg.stateHome()));
-    const QString backup = BackupPathFor(data, BackupFolder());
+    const QString backup = form->DataFile().BackupPath();
+    EXPECT_TRUE(backup.startsWith(BackupFolder() + "/"));
     EXPECT_EQ(ReadBytes(backup), "Disttance\tdX\tdY\tcomment\r\n");
 }
 

@@ -1,0 +1,190 @@
+#include "records/DataFileSession.h"
+
+#include "platform/ProcessService.h"
+#include "records/CommentRules.h"
+#include "records/DataFileFormat.h"
+#include "settings/SettingsModule.h"
+#include "storage/AtomicFile.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+
+#include <cerrno>
+#include <cstdio>
+
+namespace {
+
+QByteArray hashOf(QByteArrayView bytes) {
+    return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256);
+}
+
+QString shown(const QString& path) {
+    return QDir::toNativeSeparators(path);
+}
+
+} // namespace
+
+DataFileSession::DataFileSession(SettingsModule& shared, IProcessService& processes,
+                                 QString backupFolder, QString instanceTag)
+    : CommentField(10, QLatin1Char(' '))
+    , shared_(shared)
+    , processes_(processes)
+    , backupFolder_(std::move(backupFolder))
+    , instanceTag_(std::move(instanceTag)) {}
+
+DataFileSession::~DataFileSession() {
+    if (!path_.isEmpty()) {
+        QFile::remove(BackupPath());
+    }
+}
+
+bool DataFileSession::Ready() const {
+    return shared_.DataFileReady == 1 && !path_.isEmpty();
+}
+
+QString DataFileSession::BackupPath() const {
+    return BackupPathFor(path_, backupFolder_, instanceTag_);
+}
+
+DataFileOutcome DataFileSession::Create(const QString& chosen, int16_t DataFormat) {
+    if (DataFormat < 0 || DataFormat > 4) {
+        // As on loading the settings: never an empty header, nor empty rows after it.
+        DataFormat = 0;
+        shared_.DataFormat = 0;
+    }
+    const QString path = ResolvedDataPath(chosen);
+    QString error;
+    if (!CreateDataFile(path, HeaderLine(DataFormat), &error)) {
+        return {false, QStringLiteral("The data file could not be made:\n%1\n\nThe measurement "
+                                      "was not saved; it can be saved again.")
+                           .arg(error)};
+    }
+    if (!path_.isEmpty()) {
+        QFile::remove(BackupPath());
+    }
+    path_ = path;
+    last_.reset();
+    shared_.DataFileReady = 1;
+    return {true, {}};
+}
+
+std::optional<int32_t> DataFileSession::EditorStillOpen() {
+    if (shared_.EditorRunning != 1) {
+        return std::nullopt;
+    }
+    if (processes_.IsRunning(shared_.EditorTaskId)) {
+        return shared_.EditorTaskId;
+    }
+    shared_.EditorRunning = 0;
+    return std::nullopt;
+}
+
+void DataFileSession::EditorStarted(int32_t taskId) {
+    shared_.EditorTaskId = taskId;
+    shared_.EditorRunning = 1;
+}
+
+DataFileOutcome DataFileSession::Save(int16_t LastDist, int16_t LastDX, int16_t LastDY,
+                                      const QString& commentText, int16_t DataFormat) {
+    if (!Ready()) {
+        return {};
+    }
+    OpenDataFile file(path_, OpenDataFile::Access::Append);
+    const auto notSaved = [](const QString& why) {
+        return DataFileOutcome{false, QStringLiteral("The measurement was not saved:\n%1\n\nIt "
+                                                     "is still there to be saved again.")
+                                          .arg(why)};
+    };
+    if (!file.Error().isEmpty()) {
+        return notSaved(file.Error());
+    }
+
+    // This program's backup of the file as it is, with the file's permissions. It takes the
+    // place of the last one only once the row is in, so that a row that cannot be written
+    // leaves the last one to be taken back still.
+    const QString nextBackup = BackupPath() + QStringLiteral(".next");
+    QString backupError;
+    bool backedUp = PrepareBackupFolder(backupFolder_, &backupError);
+    if (backedUp) {
+        AtomicFile::Options options;
+        options.mode = file.Mode() & 0777;
+        backedUp = AtomicFile::Replace(nextBackup, file.Content(), options, &backupError);
+    }
+
+    CommentField = CommentFieldFrom(commentText);
+    const QByteArray row =
+        EncodedLine(RowLine(DataFormat, LastDist, LastDX, LastDY, CommentField, DataLine));
+    const QByteArray before = file.Content();
+    QString error;
+    if (!file.Append(row, &error)) {
+        QFile::remove(nextBackup);
+        return notSaved(QStringLiteral("%1 could not be written: %2").arg(shown(path_), error));
+    }
+    if (backedUp && ::rename(QFile::encodeName(nextBackup).constData(),
+                             QFile::encodeName(BackupPath()).constData()) != 0) {
+        backedUp = false;
+        backupError = QStringLiteral("%1 could not be put in place: %2")
+                          .arg(shown(BackupPath()), AtomicFile::SystemErrorText(errno));
+    }
+    if (!backedUp) {
+        QFile::remove(nextBackup);
+        last_.reset();
+        return {true, QStringLiteral("The row was saved, but it cannot be taken back with "
+                                     "Undo: its backup could not be written.\n%1")
+                          .arg(backupError)};
+    }
+    last_ = LastAppend{before.size(), hashOf(before), row};
+    return {true, {}};
+}
+
+DataFileOutcome DataFileSession::NotTakenBack(const QString& why, bool stillPossible) {
+    if (!stillPossible) {
+        last_.reset();
+    }
+    return {false, QStringLiteral("The last row could not be taken back:\n%1\n\nThe data file "
+                                  "%2 is unchanged.")
+                       .arg(why, shown(path_))};
+}
+
+DataFileOutcome DataFileSession::Undo() {
+    if (!last_) {
+        return {};
+    }
+    OpenDataFile file(path_, OpenDataFile::Access::Read);
+    if (!file.Error().isEmpty()) {
+        return NotTakenBack(file.Error(), false);
+    }
+    const QByteArray& now = file.Content();
+    const bool asLeft = now.size() == last_->sizeBefore + last_->row.size() &&
+                        now.endsWith(last_->row) &&
+                        hashOf(QByteArrayView(now).first(last_->sizeBefore)) == last_->hashBefore;
+    if (!asLeft) {
+        return NotTakenBack(QStringLiteral("the data file has changed since this program "
+                                           "saved its last row (edited, or saved to by another "
+                                           "program)."),
+                            false);
+    }
+    std::optional<QByteArray> backup;
+    {
+        OpenDataFile kept(BackupPath(), OpenDataFile::Access::Read);
+        if (kept.Error().isEmpty()) {
+            backup = kept.Content();
+        }
+    }
+    if (!backup || backup->size() != last_->sizeBefore || hashOf(*backup) != last_->hashBefore) {
+        return NotTakenBack(
+            QStringLiteral("its backup %1 is missing or damaged.").arg(shown(BackupPath())), false);
+    }
+    if ((file.Mode() & 0200) == 0) {
+        return NotTakenBack(QStringLiteral("%1 is read-only.").arg(shown(path_)), true);
+    }
+    AtomicFile::Options options;
+    options.mode = file.Mode();
+    QString error;
+    if (!AtomicFile::Replace(path_, *backup, options, &error)) {
+        return NotTakenBack(error, true);
+    }
+    last_.reset();
+    return {true, {}};
+}

@@ -1,0 +1,215 @@
+#include "storage/AtomicFile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <utility>
+
+namespace AtomicFile {
+namespace {
+
+bool fail(QString* error, const QString& text) {
+    if (error != nullptr) {
+        *error = text;
+    }
+    return false;
+}
+
+QString shown(const QString& path) {
+    return QDir::toNativeSeparators(path);
+}
+
+// Closes a descriptor and removes the temporary file on every early way out.
+class Temporary {
+public:
+    Temporary() = default;
+    Temporary(const Temporary&) = delete;
+    Temporary& operator=(const Temporary&) = delete;
+    ~Temporary() {
+        if (fd >= 0) {
+            ::close(fd);
+        }
+        if (!name.isEmpty()) {
+            ::unlink(name.constData());
+        }
+    }
+    // The file was renamed into place: nothing to remove.
+    void Keep() { name.clear(); }
+
+    int fd = -1;
+    QByteArray name;
+};
+
+// Opens a new file of a random name beside `target`, never following a link and never
+// taking over an existing file (the folder may be shared with other users).
+bool openTemporary(const QByteArray& target, Temporary& temp, int* errorNumber) {
+    const qsizetype slash = target.lastIndexOf('/');
+    const QByteArray folder = slash >= 0 ? target.left(slash + 1) : QByteArray();
+    const QByteArray base = slash >= 0 ? target.mid(slash + 1) : target;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const QByteArray name = folder + '.' + base.left(100) + '.' +
+                                QByteArray::number(QRandomGenerator::system()->generate64(), 36) +
+                                ".tmp";
+        const int fd =
+            ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (fd >= 0) {
+            temp.fd = fd;
+            temp.name = name;
+            return true;
+        }
+        if (errno != EEXIST) {
+            *errorNumber = errno;
+            return false;
+        }
+    }
+    *errorNumber = EEXIST;
+    return false;
+}
+
+bool writeWhole(int fd, QByteArrayView content, int* errorNumber) {
+    const char* next = content.data();
+    qsizetype left = content.size();
+    while (left > 0) {
+        const ssize_t written = ::write(fd, next, size_t(left));
+        if (written < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            *errorNumber = errno;
+            return false;
+        }
+        if (written == 0) {
+            *errorNumber = ENOSPC;
+            return false;
+        }
+        next += written;
+        left -= written;
+    }
+    return true;
+}
+
+mode_t currentUmask() {
+    // Read without changing it for longer than this call: the program has one thread that
+    // creates files.
+    const mode_t mask = ::umask(022);
+    ::umask(mask);
+    return mask;
+}
+
+} // namespace
+
+QString SystemErrorText(int errorNumber) {
+    return QString::fromLocal8Bit(std::strerror(errorNumber));
+}
+
+std::optional<QByteArray> ReadAll(int fd, QString* error) {
+    QByteArray content;
+    char chunk[1 << 16];
+    off_t offset = 0;
+    for (;;) {
+        const ssize_t got = ::pread(fd, chunk, sizeof chunk, offset);
+        if (got < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            fail(error, SystemErrorText(errno));
+            return std::nullopt;
+        }
+        if (got == 0) {
+            return content;
+        }
+        content.append(chunk, got);
+        offset += got;
+    }
+}
+
+bool Replace(const QString& path, QByteArrayView content, const Options& options, QString* error) {
+    QString targetPath = QFileInfo(path).absoluteFilePath();
+    if (options.followLink) {
+        const QFileInfo link(targetPath);
+        if (link.isSymLink()) {
+            const QString target = link.canonicalFilePath();
+            // A dangling link names the file to make.
+            targetPath = target.isEmpty() ? link.symLinkTarget() : target;
+        }
+    }
+    const QByteArray target = QFile::encodeName(targetPath);
+
+    mode_t mode = 0;
+    bool keepMode = false;
+    struct stat old {};
+    if (::lstat(target.constData(), &old) == 0) {
+        if (S_ISDIR(old.st_mode)) {
+            return fail(error, QStringLiteral("%1 is a folder.").arg(shown(targetPath)));
+        }
+        if (S_ISREG(old.st_mode)) {
+            mode = old.st_mode & 07777;
+            keepMode = true;
+        } else if (!S_ISLNK(old.st_mode)) {
+            return fail(error, QStringLiteral("%1 is not a regular file.").arg(shown(targetPath)));
+        }
+    } else if (errno != ENOENT) {
+        return fail(error, QStringLiteral("%1: %2").arg(shown(targetPath), SystemErrorText(errno)));
+    }
+    if (options.mode) {
+        mode = *options.mode & 07777;
+        keepMode = true;
+    }
+    if (!keepMode) {
+        mode = 0666 & ~currentUmask();
+    }
+
+    Temporary temp;
+    int errorNumber = 0;
+    if (!openTemporary(target, temp, &errorNumber)) {
+        return fail(error, QStringLiteral("No file can be written in the folder of %1: %2")
+                               .arg(shown(targetPath), SystemErrorText(errorNumber)));
+    }
+    const auto writeFailed = [&](int number) {
+        return fail(error, QStringLiteral("%1 could not be written: %2")
+                               .arg(shown(targetPath), SystemErrorText(number)));
+    };
+    if (!writeWhole(temp.fd, content, &errorNumber)) {
+        return writeFailed(errorNumber);
+    }
+    if (::fchmod(temp.fd, mode) != 0) {
+        return writeFailed(errno);
+    }
+    // A full disk may only show when the data reaches it.
+    if (::fsync(temp.fd) != 0) {
+        return writeFailed(errno);
+    }
+    struct stat written {};
+    if (::fstat(temp.fd, &written) != 0) {
+        return writeFailed(errno);
+    }
+    if (written.st_size != content.size()) {
+        return writeFailed(ENOSPC);
+    }
+    const int fd = std::exchange(temp.fd, -1);
+    if (::close(fd) != 0) {
+        return writeFailed(errno);
+    }
+    if (::rename(temp.name.constData(), target.constData()) != 0) {
+        return writeFailed(errno);
+    }
+    temp.Keep();
+    // The rename itself on the disk; the file is in place whatever this answers.
+    const qsizetype slash = target.lastIndexOf('/');
+    const QByteArray folder = slash > 0 ? target.left(slash) : QByteArray("/");
+    const int folderFd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folderFd >= 0) {
+        ::fsync(folderFd);
+        ::close(folderFd);
+    }
+    return true;
+}
+
+} // namespace AtomicFile
