@@ -7,7 +7,8 @@ PACKAGES="cmake g++ make pkg-config dpkg-dev file clang libclang-rt-14-dev \
 qt6-base-dev qt6-base-dev-tools libgl-dev qt6-image-formats-plugins \
 libgtest-dev libgmock-dev libbenchmark-dev \
 libxdo-dev libx11-dev libxtst-dev \
-xvfb openbox xdotool xclip x11-utils imagemagick fonts-ipafont-gothic"
+xvfb openbox xdotool xclip x11-utils imagemagick fonts-ipafont-gothic \
+mousepad dbus-daemon procps"
 
 missing=""
 for p in $PACKAGES; do

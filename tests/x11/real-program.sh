@@ -1,5 +1,6 @@
 # Steps shared by the tests that drive the real program in the X server of run-in-xvfb.sh.
-# Sourced by them; they define fail() and keep the program's process id in PID.
+# Sourced by them; they define fail(), keep the program's process id in PID and have a
+# private folder in WORK.
 
 # Waits up to $2 tenths of a second for a visible window whose title matches $1; prints its id.
 wait_window() {
@@ -50,4 +51,124 @@ wait_program_end() {
     done
     wait "$PID" || fail "the program ended with status $?"
     PID=""
+}
+
+# Waits until no visible window matches $1.
+wait_gone() {
+    tries=0
+    while xdotool search --onlyvisible --name "$1" >/dev/null 2>&1; do
+        tries=$((tries + 1))
+        [ "$tries" -lt 100 ] || fail "the window '$1' did not close"
+        sleep 0.1
+    done
+}
+
+# OX, OY: where the picture's top-left pixel is on the screen, found by its red mark with
+# the pointer away from the picture.
+find_picture() {
+    eval "$(xdotool getwindowgeometry --shell "$MAIN")"
+    xdotool mousemove $((X + 10)) $((Y + 5))
+    sleep 0.3
+    /usr/bin/import -window root "$WORK/screen.png"
+    at="$(/usr/bin/convert "$WORK/screen.png" txt:- | grep -m 1 -i '#FF0000' | cut -d: -f1)" ||
+        fail "the pasted picture is not on the screen"
+    OX="${at%,*}"
+    OY="${at#*,}"
+}
+
+# MAG: the magnification in per cent; picture pixels times MAG/100 are screen pixels.
+MAG=100
+screen_x() { echo $((OX + $1 * MAG / 100)); }
+screen_y() { echo $((OY + $1 * MAG / 100)); }
+
+click_at() {
+    xdotool mousemove "$(screen_x "$1")" "$(screen_y "$2")"
+    sleep 0.15
+    xdotool click 1
+    sleep 0.15
+}
+
+# Measures from picture point ($1,$2) to ($3,$4): a click at the start, a double click at
+# the end. In the free-angle shape a click at ($5,$6) first locks the slope. On a machine so
+# busy that the two clicks arrive further apart than the double-click time, the program
+# rightly cancels the end point; the measurement is then made once more.
+measure() {
+    if ! measure_once "$@"; then
+        echo "the double click came too slowly; measuring again" >&2
+        measure_once "$@" || fail "after measuring the caption reads '$title'"
+    fi
+}
+
+measure_once() {
+    # A result still shown is cleared by a click first.
+    if [ "$(xdotool getwindowname "$MAIN")" = "LQ クリックでクリア" ]; then
+        click_at "$1" "$2"
+    fi
+    if [ "$#" -eq 6 ]; then
+        click_at "$5" "$6"
+    fi
+    click_at "$1" "$2"
+    xdotool mousemove "$(screen_x $((($1 + $3) / 2)))" "$(screen_y $((($2 + $4) / 2)))"
+    sleep 0.15
+    if [ "${SHOT_WHILE_MEASURING:-}" = 1 ]; then
+        /usr/bin/import -window root "$SHOTS/e2e-measuring.png"
+    fi
+    xdotool mousemove "$(screen_x "$3")" "$(screen_y "$4")"
+    sleep 0.15
+    xdotool click --repeat 2 --delay 80 1
+    sleep 0.4
+    title="$(xdotool getwindowname "$MAIN")"
+    [ "$title" = "LQ クリックでクリア" ]
+}
+
+# Starts the program with the settings folder and state folder under WORK (or STATE when
+# set) and confirms the start-up options.
+start_program() {
+    XDG_CONFIG_HOME="$WORK/config" XDG_STATE_HOME="${STATE:-$WORK/state}" QT_QPA_PLATFORM=xcb \
+        "$BINARY" >"$WORK/out.log" 2>&1 &
+    PID=$!
+    confirm_startup_options
+    sleep 0.5
+}
+
+# Puts a white 400 x 300 picture with its red mark on the clipboard (kept by xclip, whose
+# process id is in XCLIP), pastes it and finds it on the screen.
+paste_plain_picture() {
+    /usr/bin/convert -size 400x300 xc:white -fill '#ff0000' -draw 'rectangle 0,0 2,2' \
+        "$WORK/plain.png"
+    xclip -selection clipboard -t image/png -i "$WORK/plain.png" &
+    XCLIP=$!
+    sleep 0.5
+    xdotool windowactivate --sync "$MAIN" >/dev/null 2>&1 || true
+    xdotool key ctrl+v
+    sleep 0.8
+    find_picture
+}
+
+# Types comment $1 into the comment box, which has the focus after a measurement.
+type_comment() {
+    xdotool key ctrl+a BackSpace
+    xdotool type --delay 30 "$1"
+}
+
+# Waits for a message box of the program, saves a screenshot as $1, prints its text to the
+# log and closes it with Enter.
+answer_message() {
+    box="$(wait_window '^Linealis$' 50)" || fail "no message box appeared for $1"
+    sleep 0.3
+    /usr/bin/import -window root "$SHOTS/$1"
+    xdotool windowactivate --sync "$box" >/dev/null 2>&1 || true
+    xdotool key Return
+    wait_gone '^Linealis$'
+}
+
+# Fails unless the file $1 holds exactly the bytes of the file $2.
+same_bytes() {
+    if ! cmp -s "$2" "$1"; then
+        echo "expected:" >&2
+        od -c "$2" | tail -8 >&2
+        echo "found:" >&2
+        od -c "$1" | tail -8 >&2
+        fail "$3"
+    fi
 }

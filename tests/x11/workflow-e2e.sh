@@ -32,16 +32,6 @@ fail() {
     exit 1
 }
 
-# Waits until no visible window matches $1.
-wait_gone() {
-    tries=0
-    while xdotool search --onlyvisible --name "$1" >/dev/null 2>&1; do
-        tries=$((tries + 1))
-        [ "$tries" -lt 100 ] || fail "the window '$1' did not close"
-        sleep 0.1
-    done
-}
-
 # The picture: white, with a red 3 x 3 mark at its top-left corner (found on the screen to
 # know where the picture is shown) and the segments' end points as small dots.
 GRID=""
@@ -76,64 +66,6 @@ sleep 0.5
 xdotool windowactivate --sync "$MAIN" >/dev/null 2>&1 || true
 xdotool key ctrl+v
 sleep 0.8
-
-# OX, OY: where the picture's top-left pixel is on the screen, found by its red mark with
-# the pointer away from the picture.
-find_picture() {
-    eval "$(xdotool getwindowgeometry --shell "$MAIN")"
-    xdotool mousemove $((X + 10)) $((Y + 5))
-    sleep 0.3
-    /usr/bin/import -window root "$WORK/screen.png"
-    at="$(/usr/bin/convert "$WORK/screen.png" txt:- | grep -m 1 -i '#FF0000' | cut -d: -f1)" ||
-        fail "the pasted picture is not on the screen"
-    OX="${at%,*}"
-    OY="${at#*,}"
-}
-
-# MAG: the magnification in per cent; picture pixels times MAG/100 are screen pixels.
-MAG=100
-screen_x() { echo $((OX + $1 * MAG / 100)); }
-screen_y() { echo $((OY + $1 * MAG / 100)); }
-
-click_at() {
-    xdotool mousemove "$(screen_x "$1")" "$(screen_y "$2")"
-    sleep 0.15
-    xdotool click 1
-    sleep 0.15
-}
-
-# Measures from picture point ($1,$2) to ($3,$4): a click at the start, a double click at
-# the end. In the free-angle shape a click at ($5,$6) first locks the slope. On a machine so
-# busy that the two clicks arrive further apart than the double-click time, the program
-# rightly cancels the end point; the measurement is then made once more.
-measure() {
-    if ! measure_once "$@"; then
-        echo "the double click came too slowly; measuring again" >&2
-        measure_once "$@" || fail "after measuring the caption reads '$title'"
-    fi
-}
-
-measure_once() {
-    # A result still shown is cleared by a click first.
-    if [ "$(xdotool getwindowname "$MAIN")" = "LQ クリックでクリア" ]; then
-        click_at "$1" "$2"
-    fi
-    if [ "$#" -eq 6 ]; then
-        click_at "$5" "$6"
-    fi
-    click_at "$1" "$2"
-    xdotool mousemove "$(screen_x $((($1 + $3) / 2)))" "$(screen_y $((($2 + $4) / 2)))"
-    sleep 0.15
-    if [ "${SHOT_WHILE_MEASURING:-}" = 1 ]; then
-        /usr/bin/import -window root "$SHOTS/e2e-measuring.png"
-    fi
-    xdotool mousemove "$(screen_x "$3")" "$(screen_y "$4")"
-    sleep 0.15
-    xdotool click --repeat 2 --delay 80 1
-    sleep 0.4
-    title="$(xdotool getwindowname "$MAIN")"
-    [ "$title" = "LQ クリックでクリア" ]
-}
 
 # Saves the result: Enter in the comment box, which has the focus after a measurement. The
 # first save of the run asks for the data file.
