@@ -3,10 +3,10 @@
 //
 //   linealis_bench [--quick]
 #include "acquisition/ImageLoader.h"
-#include "acquisition/ScaledImage.h"
-#include "mainwindow/LineControl.h"
+#include "display/LineControl.h"
+#include "display/PictureBox.h"
+#include "display/ScaledImage.h"
 #include "mainwindow/Measurement.h"
-#include "mainwindow/PictureBox.h"
 #include "settings/SettingsModule.h"
 
 #include <QApplication>

@@ -3,7 +3,7 @@
 #include "FuzzCheck.h"
 #include "FuzzTargets.h"
 #include "acquisition/ImageLoader.h"
-#include "acquisition/ScaledImage.h"
+#include "display/ScaledImage.h"
 #include "platform/ImageLimits.h"
 
 #include <QFile>

@@ -1,12 +1,15 @@
 #include "mainwindow/Form1.h"
 
 #include "acquisition/ImageLoader.h"
-#include "acquisition/ScaledImage.h"
 #include "acquisition/frmImageInfo.h"
+#include "dialogs/aboutDialog.h"
+#include "dialogs/frmOPT.h"
+#include "display/PictureBox.h"
+#include "display/ScaledImage.h"
+#include "help/ContextHelp.h"
 #include "mainwindow/EventCodes.h"
 #include "mainwindow/Form1HelpTopics.h"
 #include "mainwindow/MainWindowKeys.h"
-#include "mainwindow/PictureBox.h"
 #include "mainwindow/Prompts.h"
 #include "platform/Clipboard.h"
 #include "platform/Desktop.h"
@@ -17,10 +20,7 @@
 #include "platform/TextEditor.h"
 #include "records/CommentRules.h"
 #include "records/DataFileSession.h"
-#include "settings/ContextHelp.h"
 #include "settings/SettingsModule.h"
-#include "settings/aboutDialog.h"
-#include "settings/frmOPT.h"
 
 #include <QAction>
 #include <QApplication>
@@ -283,7 +283,13 @@ void Form1::ConnectHandlers() {
     connect(mnuaboutLQ, &QAction::triggered, this, &Form1::mnuaboutLQ_Click);
     connect(Command1, &QPushButton::clicked, this, &Form1::Command1_Click);
     connect(Text1, &QLineEdit::textChanged, this, &Form1::Text1_Change);
-    keys_ = new MainWindowKeys(*this);
+    keys_ = new MainWindowKeys({this,
+                                Text1,
+                                chkAI,
+                                {File, Edit},
+                                [this] { Text1_GotFocus(); },
+                                [this](int KeyCode, int Shift) { Text1_KeyDown(KeyCode, Shift); }},
+                               this);
     Text1->installEventFilter(keys_);
     // Alt+A belongs to both the "&About" menu and "&Auto Increment"; it ticks the box.
     qApp->installEventFilter(keys_);
@@ -749,6 +755,10 @@ void Form1::FileIO() {
         Text1->setText(AutoI(Text1->text()));
         Text1->setCursorPosition(caret);
     }
+}
+
+QString Form1::AutoI(const QString& Comment) {
+    return ::AutoI(Comment);
 }
 
 void Form1::ShowOutcome(const DataFileOutcome& outcome) {

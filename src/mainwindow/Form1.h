@@ -4,8 +4,8 @@
 #pragma once
 
 #include "acquisition/SourceAppCapture.h"
+#include "display/LineControl.h"
 #include "mainwindow/Geometry.h"
-#include "mainwindow/LineControl.h"
 #include "mainwindow/Measurement.h"
 #include "mainwindow/TopRightPlacement.h"
 #include "platform/CommonDialog.h"
@@ -72,6 +72,22 @@ public:
     }
     int32_t XfromY(float Y, float A, float B) const { return ::XfromY(Y, A, B); }
     double YfromX(double X, float A, float B) const { return ::YfromX(X, A, B); }
+    // Appends the row of the pending record to the data file.
+    void FileIO();
+    // The comment with its trailing number advanced by one.
+    static QString AutoI(const QString& Comment);
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    // Tests reach the timers, the measurement and the handlers through it; every control is
+    // found by its object name.
+    friend class Form1TestAccess;
 
     // The measurement in progress and the last result (LastDX, LastDY, LastDist).
     MeasureLogic Measure;
@@ -133,9 +149,6 @@ public:
     QAction* mnudX = nullptr;
     QAction* mnudY = nullptr;
 
-    // The data file of this run, its backup, undo and the editor started on it.
-    const DataFileSession& DataFile() const { return *records_; }
-
     // Handlers, named after control and event. Positions are twips of the picture box.
     void Form_Resize();
     void Form_Activate();
@@ -176,8 +189,6 @@ public:
     void mnuInfo_Click();
     void mnuaboutLQ_Click();
     void LaunchSourceApp();
-    // Appends the row of the pending record to the data file.
-    void FileIO();
 
     // The comment box.
     void Text1_Change();
@@ -191,14 +202,6 @@ public:
     double TwipsX() const;
     double TwipsY() const;
 
-protected:
-    void resizeEvent(QResizeEvent* event) override;
-    void showEvent(QShowEvent* event) override;
-    void moveEvent(QMoveEvent* event) override;
-    void changeEvent(QEvent* event) override;
-    void closeEvent(QCloseEvent* event) override;
-
-private:
     void BuildControls();
     void BuildMenus();
     void ConnectHandlers();

@@ -1,28 +1,31 @@
 #include "mainwindow/Form1HelpTopics.h"
 
-#include "mainwindow/Form1.h"
-#include "settings/ContextHelp.h"
-#include "settings/HelpTopics.h"
+#include "help/ContextHelp.h"
+#include "help/HelpTopics.h"
 
 #include <QAction>
-#include <QCheckBox>
-#include <QMenu>
-#include <QPushButton>
+#include <QWidget>
 
-void AssignHelpTopics(Form1& form) {
-    ContextHelp::SetTopic(&form, HelpTopics::MainWindow);
-    ContextHelp::SetTopic(form.Command1, HelpTopics::SaveButton);
-    ContextHelp::SetTopic(form.chkAI, HelpTopics::AutoIncrement);
-    ContextHelp::SetTopic(form.RightClick, HelpTopics::MainMenus);
+void AssignHelpTopics(QWidget& mainWindow) {
+    const auto topic = [&mainWindow](const char* name, int topicNumber) {
+        const QString objectName = QString::fromLatin1(name);
+        if (auto* action = mainWindow.findChild<QAction*>(objectName)) {
+            ContextHelp::SetTopic(action, topicNumber);
+        } else if (auto* widget = mainWindow.findChild<QWidget*>(objectName)) {
+            ContextHelp::SetTopic(widget, topicNumber);
+        }
+    };
+    ContextHelp::SetTopic(&mainWindow, HelpTopics::MainWindow);
+    topic("Command1", HelpTopics::SaveButton);
+    topic("chkAI", HelpTopics::AutoIncrement);
+    topic("RightClick", HelpTopics::MainMenus);
     // The menus "&File", "&Edit" and "&About" themselves, the separators, "Exit", "Edit &data
     // file" and the two save-and-paste items have no topic of their own: they show the
     // window's.
-    for (QAction* item :
-         {form.mnuOpen, form.Reroad,    form.Topen,      form.Undo,       form.mnuRedoraw,
-          form.paste,   form.mnuFromSA, form.mnuDOPT,    form.mnuRsource, form.rsave,
-          form.Rpaste,  form.rreroad,   form.Ropen,      form.mnuRreset,  form.mnuRoption,
-          form.mnuHelp, form.mnuInfo,   form.mnuaboutLQ, form.mnuDist,    form.mnudX,
-          form.mnudY}) {
-        ContextHelp::SetTopic(item, HelpTopics::MainMenus);
+    for (const char* item :
+         {"mnuOpen",    "Reroad",     "Topen",   "Undo",       "mnuRedoraw", "paste", "mnuFromSA",
+          "mnuDOPT",    "mnuRsource", "rsave",   "Rpaste",     "rreroad",    "Ropen", "mnuRreset",
+          "mnuRoption", "mnuHelp",    "mnuInfo", "mnuaboutLQ", "mnuDist",    "mnudX", "mnudY"}) {
+        topic(item, HelpTopics::MainMenus);
     }
 }

@@ -1,6 +1,7 @@
-// The context-help topics of the main window, its controls and its menu items.
+// The context-help topics of the main window, its controls and its menu items, each found
+// by its object name.
 #pragma once
 
-class Form1;
+class QWidget;
 
-void AssignHelpTopics(Form1& form);
+void AssignHelpTopics(QWidget& mainWindow);

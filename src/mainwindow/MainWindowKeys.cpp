@@ -1,7 +1,6 @@
 #include "mainwindow/MainWindowKeys.h"
 
 #include "mainwindow/EventCodes.h"
-#include "mainwindow/Form1.h"
 
 #include <QAction>
 #include <QApplication>
@@ -9,13 +8,14 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
+#include <utility>
 
-MainWindowKeys::MainWindowKeys(Form1& form)
-    : QObject(&form)
-    , form_(form) {}
+MainWindowKeys::MainWindowKeys(MainWindowKeyTargets targets, QObject* parent)
+    : QObject(parent)
+    , targets_(std::move(targets)) {}
 
 bool MainWindowKeys::ClaimsShortcut(const QKeySequence& keys) const {
-    for (const QMenu* menu : {form_.File, form_.Edit}) {
+    for (const QMenu* menu : targets_.menus) {
         for (const QAction* item : menu->actions()) {
             if (item->isVisible() && item->isEnabled() && item->shortcut() == keys) {
                 return true;
@@ -33,20 +33,20 @@ bool MainWindowKeys::eventFilter(QObject* watched, QEvent* event) {
     // Alt+A anywhere in this window (not in a dialog or an open menu) ticks "&Auto Increment".
     if (key != nullptr && key->key() == Qt::Key_A && key->modifiers() == Qt::AltModifier &&
         QApplication::activePopupWidget() == nullptr && watched->isWidgetType() &&
-        static_cast<QWidget*>(watched)->window() == &form_) {
+        static_cast<QWidget*>(watched)->window() == targets_.window) {
         if (event->type() == QEvent::ShortcutOverride) {
             event->accept(); // not a shortcut: deliver it as a key press, handled below
         } else {
-            form_.chkAI->setFocus(Qt::ShortcutFocusReason);
-            form_.chkAI->click();
+            targets_.autoIncrement->setFocus(Qt::ShortcutFocusReason);
+            targets_.autoIncrement->click();
         }
         return true;
     }
-    if (watched == form_.Text1) {
+    if (watched == targets_.comment) {
         if (event->type() == QEvent::FocusIn) {
             // The box first takes the focus its own way, then the whole comment is selected.
-            static_cast<QObject*>(form_.Text1)->event(event);
-            form_.Text1_GotFocus();
+            static_cast<QObject*>(targets_.comment)->event(event);
+            targets_.commentGotFocus();
             return true;
         } else if (event->type() == QEvent::ShortcutOverride && key != nullptr &&
                    ClaimsShortcut(QKeySequence(key->keyCombination()))) {
@@ -55,7 +55,7 @@ bool MainWindowKeys::eventFilter(QObject* watched, QEvent* event) {
             return true;
         } else if (event->type() == QEvent::KeyPress && key != nullptr &&
                    (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)) {
-            form_.Text1_KeyDown(kEnterKey, shiftCode(key->modifiers()));
+            targets_.commentKeyDown(kEnterKey, shiftCode(key->modifiers()));
             return true;
         }
     }

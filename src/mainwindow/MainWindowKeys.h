@@ -3,14 +3,30 @@
 // saves, and the box selects its whole text when it takes the focus.
 #pragma once
 
+#include <QList>
 #include <QObject>
+#include <functional>
 
-class Form1;
+class QCheckBox;
 class QKeySequence;
+class QLineEdit;
+class QMenu;
+class QWidget;
+
+// What the key filter works on: the widgets it reads and what it calls back.
+struct MainWindowKeyTargets {
+    QWidget* window = nullptr;
+    QLineEdit* comment = nullptr;
+    QCheckBox* autoIncrement = nullptr;
+    // Menus whose shortcuts win over the comment box's own keys.
+    QList<QMenu*> menus;
+    std::function<void()> commentGotFocus;
+    std::function<void(int KeyCode, int Shift)> commentKeyDown;
+};
 
 class MainWindowKeys : public QObject {
 public:
-    explicit MainWindowKeys(Form1& form);
+    explicit MainWindowKeys(MainWindowKeyTargets targets, QObject* parent = nullptr);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -18,5 +34,5 @@ protected:
 private:
     bool ClaimsShortcut(const QKeySequence& keys) const;
 
-    Form1& form_;
+    MainWindowKeyTargets targets_;
 };

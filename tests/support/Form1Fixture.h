@@ -2,10 +2,11 @@
 // settings folder, plus helpers that answer modal dialogs and pop-up menus.
 #pragma once
 
+#include "dialogs/frmOPT.h"
 #include "mainwindow/Form1.h"
 #include "settings/SettingsModule.h"
-#include "settings/frmOPT.h"
 #include "support/FakePlatform.h"
+#include "support/Form1Controls.h"
 #include "support/TempXdg.h"
 
 #include <QAction>

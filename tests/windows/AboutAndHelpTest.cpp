@@ -1,10 +1,10 @@
 // The about dialog, the help pages and F1: the contents from the About menu, the page of the
 // focused control, highlighted menu item or window, and a clear message when no pages exist.
-#include "settings/ContextHelp.h"
-#include "settings/HelpWindow.h"
-#include "settings/aboutDialog.h"
-#include "settings/frmOPT.h"
-#include "settings/frmPath.h"
+#include "dialogs/aboutDialog.h"
+#include "dialogs/frmOPT.h"
+#include "dialogs/frmPath.h"
+#include "help/ContextHelp.h"
+#include "help/HelpWindow.h"
 #include "support/Files.h"
 #include "support/Form1Fixture.h"
 
@@ -44,7 +44,7 @@ protected:
         if (!start()) {
             return false;
         }
-        form->Help->Folders = {QStringLiteral(LINEALIS_HELP_BUILD_DIR)};
+        Form1TestAccess::Help(*form)->Folders = {QStringLiteral(LINEALIS_HELP_BUILD_DIR)};
         return true;
     }
 
@@ -74,7 +74,7 @@ TEST_F(AboutAndHelp, AboutShowsTheVersionAndClosesWithEnterOrEsc) {
             QTest::keyClick(d, key);
             closed = !d->isVisible();
         });
-        form->mnuaboutLQ->trigger();
+        ui(form).mnuaboutLQ->trigger();
         EXPECT_EQ(title, "About Linealis");
         EXPECT_EQ(version, "ver.2.13b");
         EXPECT_TRUE(closed);
@@ -83,7 +83,7 @@ TEST_F(AboutAndHelp, AboutShowsTheVersionAndClosesWithEnterOrEsc) {
 
 TEST_F(AboutAndHelp, HelpOpensTheContentsInTheProgramsOwnWindow) {
     ASSERT_TRUE(startWithHelp());
-    form->mnuHelp->trigger();
+    ui(form).mnuHelp->trigger();
     HelpWindow* window = helpOf(form.get());
     ASSERT_NE(window, nullptr);
     EXPECT_TRUE(window->isVisible());
@@ -106,7 +106,7 @@ TEST_F(AboutAndHelp, HelpOpensTheContentsInTheProgramsOwnWindow) {
     EXPECT_TRUE(window->Browser->toPlainText().contains("Column format"));
     window->ContentsButton->click();
     EXPECT_EQ(pageOf(window), "index.html");
-    form->mnuHelp->trigger();
+    ui(form).mnuHelp->trigger();
     EXPECT_EQ(form->findChildren<HelpWindow*>().size(), 1);
     EXPECT_TRUE(fake.messages.shown.isEmpty());
 }
@@ -132,8 +132,8 @@ TEST_F(AboutAndHelp, EveryLinkOfEveryPageLeadsToAPage) {
 TEST_F(AboutAndHelp, WithoutHelpPagesTheUserIsToldInsteadOfAnEmptyWindow) {
     ASSERT_TRUE(start());
     QTemporaryDir empty;
-    form->Help->Folders = {empty.path(), empty.path() + "/missing"};
-    form->mnuHelp->trigger();
+    Form1TestAccess::Help(*form)->Folders = {empty.path(), empty.path() + "/missing"};
+    ui(form).mnuHelp->trigger();
     QTest::keyClick(form.get(), Qt::Key_F1);
     EXPECT_EQ(helpOf(form.get()), nullptr);
     ASSERT_EQ(fake.messages.shown.size(), 2);
@@ -143,14 +143,14 @@ TEST_F(AboutAndHelp, WithoutHelpPagesTheUserIsToldInsteadOfAnEmptyWindow) {
 
 TEST_F(AboutAndHelp, F1InTheMainWindowOpensTheTopicOfTheFocusedControl) {
     ASSERT_TRUE(startWithHelp());
-    form->SetSaveGroupEnabled(true); // a measurement waits to be saved
+    Form1TestAccess::SetSaveGroupEnabled(*form, true); // a measurement waits to be saved
     const struct {
         QWidget* widget;
         const char* page;
     } cases[] = {
-        {form.get(), "topic-19.html"},     {form->Text1, "topic-19.html"},
-        {form->Picture2, "topic-19.html"}, {form->Command1, "topic-23.html"},
-        {form->chkAI, "topic-24.html"},
+        {form.get(), "topic-19.html"},        {ui(form).Text1, "topic-19.html"},
+        {ui(form).Picture2, "topic-19.html"}, {ui(form).Command1, "topic-23.html"},
+        {ui(form).chkAI, "topic-24.html"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(f1(c.widget, form.get()), c.page) << c.widget->objectName().toStdString();
@@ -164,13 +164,13 @@ TEST_F(AboutAndHelp, F1InAnOpenMenuOpensTheTopicOfTheHighlightedItem) {
         QAction* item; // none: the menu is open without a highlighted item
         const char* page;
     } cases[] = {
-        {form->File, form->mnuOpen, "topic-21.html"},
-        {form->File, form->End, "topic-19.html"},
-        {form->File, nullptr, "topic-19.html"},
-        {form->Edit, form->mnuDOPT, "topic-21.html"},
-        {form->about, form->mnuHelp, "topic-21.html"},
-        {form->RightClick, form->Ropen, "topic-21.html"},
-        {form->RightClick, nullptr, "topic-21.html"},
+        {ui(form).File, ui(form).mnuOpen, "topic-21.html"},
+        {ui(form).File, ui(form).End, "topic-19.html"},
+        {ui(form).File, nullptr, "topic-19.html"},
+        {ui(form).Edit, ui(form).mnuDOPT, "topic-21.html"},
+        {ui(form).about, ui(form).mnuHelp, "topic-21.html"},
+        {ui(form).RightClick, ui(form).Ropen, "topic-21.html"},
+        {ui(form).RightClick, nullptr, "topic-21.html"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.item != nullptr ? c.item->objectName().toStdString()
@@ -187,20 +187,22 @@ TEST_F(AboutAndHelp, F1InAnOpenMenuOpensTheTopicOfTheHighlightedItem) {
 
 TEST_F(AboutAndHelp, TopicsOfTheMenuItemsFollowTheTable) {
     ASSERT_TRUE(start());
-    form->menuBar()->setActiveAction(form->mnuDist);
+    form->menuBar()->setActiveAction(ui(form).mnuDist);
     EXPECT_EQ(ContextHelp::TopicFor(form->menuBar()), 21);
-    form->menuBar()->setActiveAction(form->File->menuAction());
+    form->menuBar()->setActiveAction(ui(form).File->menuAction());
     EXPECT_EQ(ContextHelp::TopicFor(form->menuBar()), 19);
     form->menuBar()->setActiveAction(nullptr);
     // The items that use the window's topic.
-    for (QAction* item : {form->mnuSnP, form->End, form->mnuNOTEPAD, form->mnurSnP, form->bar}) {
+    for (QAction* item :
+         {ui(form).mnuSnP, ui(form).End, ui(form).mnuNOTEPAD, ui(form).mnurSnP, ui(form).bar}) {
         EXPECT_FALSE(item->property("linealisHelpTopic").isValid())
             << item->objectName().toStdString();
     }
     for (QAction* item :
-         {form->mnuOpen, form->Reroad, form->Topen, form->Undo, form->paste, form->mnuFromSA,
-          form->mnuRsource, form->rsave, form->Rpaste, form->rreroad, form->mnuRreset,
-          form->mnuRoption, form->mnuInfo, form->mnuaboutLQ, form->mnudX, form->mnudY}) {
+         {ui(form).mnuOpen, ui(form).Reroad, ui(form).Topen, ui(form).Undo, ui(form).paste,
+          ui(form).mnuFromSA, ui(form).mnuRsource, ui(form).rsave, ui(form).Rpaste,
+          ui(form).rreroad, ui(form).mnuRreset, ui(form).mnuRoption, ui(form).mnuInfo,
+          ui(form).mnuaboutLQ, ui(form).mnudX, ui(form).mnudY}) {
         EXPECT_EQ(item->property("linealisHelpTopic").toInt(), 21)
             << item->objectName().toStdString();
     }
@@ -208,7 +210,7 @@ TEST_F(AboutAndHelp, TopicsOfTheMenuItemsFollowTheTable) {
 
 TEST_F(AboutAndHelp, F1InTheOptionsDialogOpensItsTopicsBesideTheDialog) {
     form = std::make_unique<Form1>(settings, fake.services);
-    form->Help->Folders = {QStringLiteral(LINEALIS_HELP_BUILD_DIR)};
+    Form1TestAccess::Help(*form)->Folders = {QStringLiteral(LINEALIS_HELP_BUILD_DIR)};
     QStringList pages;
     bool besideTheDialog = false;
     whenModal<frmOPT>([&](frmOPT* d) {
@@ -239,7 +241,7 @@ TEST_F(AboutAndHelp, F1WhereThereIsNoTopicOpensTheContents) {
         aboutPage = pageOf(helpOf(d));
         d->Command1->click();
     });
-    form->mnuaboutLQ->trigger();
+    ui(form).mnuaboutLQ->trigger();
     EXPECT_EQ(aboutPage, "index.html");
 
     // The path dialog, opened from the options dialog, does not borrow the options' topic.
@@ -253,11 +255,11 @@ TEST_F(AboutAndHelp, F1WhereThereIsNoTopicOpensTheContents) {
         d->cmdPath->click();
         d->cmdButton[kCancel]->click();
     });
-    form->mnuDOPT->trigger();
+    ui(form).mnuDOPT->trigger();
     EXPECT_EQ(pathPage, "index.html");
 
     // F1 in the help window stays in that window.
-    form->mnuHelp->trigger();
+    ui(form).mnuHelp->trigger();
     HelpWindow* window = helpOf(form.get());
     ASSERT_NE(window, nullptr);
     window->Browser->setSource(QUrl(QStringLiteral("topic-6.html")));

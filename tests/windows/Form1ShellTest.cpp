@@ -1,8 +1,8 @@
 // The main window shell: start-up, menu tree and states, placement, pop-up menu, closing.
+#include "dialogs/frmOPT.h"
+#include "display/PictureBox.h"
 #include "mainwindow/Form1.h"
-#include "mainwindow/PictureBox.h"
 #include "settings/SettingsModule.h"
-#include "settings/frmOPT.h"
 #include "support/Form1Fixture.h"
 
 #include <QScrollArea>
@@ -89,52 +89,53 @@ TEST_F(Form1Shell, MenuTreeHasEveryItemWithItsCaptionShortcutAndState) {
             EXPECT_EQ(action->isEnabled(), expected.enabled);
         }
     }
-    EXPECT_FALSE(form->Command1->isEnabled());
+    EXPECT_FALSE(ui(form).Command1->isEnabled());
 }
 
 TEST_F(Form1Shell, MenusHoldTheirItemsInOrderAndResultsStandRightOfAbout) {
     ASSERT_TRUE(start());
     const QList<QAction*> top = form->menuBar()->actions();
     ASSERT_EQ(top.size(), 6);
-    EXPECT_EQ(top[0]->menu(), form->File);
-    EXPECT_EQ(top[1]->menu(), form->Edit);
-    EXPECT_EQ(top[2]->menu(), form->about);
-    EXPECT_EQ(top[3], form->mnuDist);
-    EXPECT_EQ(top[4], form->mnudX);
-    EXPECT_EQ(top[5], form->mnudY);
-    EXPECT_EQ(form->File->title(), "&File");
-    EXPECT_EQ(form->Edit->title(), "&Edit");
-    EXPECT_EQ(form->about->title(), "&About");
+    EXPECT_EQ(top[0]->menu(), ui(form).File);
+    EXPECT_EQ(top[1]->menu(), ui(form).Edit);
+    EXPECT_EQ(top[2]->menu(), ui(form).about);
+    EXPECT_EQ(top[3], ui(form).mnuDist);
+    EXPECT_EQ(top[4], ui(form).mnudX);
+    EXPECT_EQ(top[5], ui(form).mnudY);
+    EXPECT_EQ(ui(form).File->title(), "&File");
+    EXPECT_EQ(ui(form).Edit->title(), "&Edit");
+    EXPECT_EQ(ui(form).about->title(), "&About");
 
-    EXPECT_EQ(names(form->File->actions()),
+    EXPECT_EQ(names(ui(form).File->actions()),
               QStringList({"mnuOpen", "Reroad", "Topen", "mnuSnP", "bar", "End"}));
-    EXPECT_EQ(names(form->Edit->actions()), QStringList({"Undo", "mnuRedoraw", "paste", "mnuFromSA",
-                                                         "bar7", "mnuNOTEPAD", "mnuDOPT"}));
-    EXPECT_EQ(names(form->RightClick->actions()),
+    EXPECT_EQ(
+        names(ui(form).Edit->actions()),
+        QStringList({"Undo", "mnuRedoraw", "paste", "mnuFromSA", "bar7", "mnuNOTEPAD", "mnuDOPT"}));
+    EXPECT_EQ(names(ui(form).RightClick->actions()),
               QStringList({"mnuRsource", "rsave", "mnurSnP", "Rpaste", "rreroad", "Ropen", "bar5",
                            "mnuRreset", "bar6", "mnuRoption"}));
-    EXPECT_EQ(names(form->about->actions()),
+    EXPECT_EQ(names(ui(form).about->actions()),
               QStringList({"mnuHelp", "bar4", "mnuInfo", "bar3", "mnuaboutLQ"}));
     for (const char* separator : {"bar", "bar7", "bar5", "bar6", "bar4", "bar3"}) {
         EXPECT_TRUE(form->findChild<QAction*>(separator)->isSeparator()) << separator;
     }
     // The pop-up menu is never part of the menu bar.
-    EXPECT_EQ(form->RightClick->title(), "Right");
-    EXPECT_FALSE(form->menuBar()->actions().contains(form->RightClick->menuAction()));
+    EXPECT_EQ(ui(form).RightClick->title(), "Right");
+    EXPECT_FALSE(form->menuBar()->actions().contains(ui(form).RightClick->menuAction()));
 }
 
 TEST_F(Form1Shell, CommentStripHasItsCaptions) {
     ASSERT_TRUE(start());
-    EXPECT_EQ(form->Label2->text(), "Comment:");
-    EXPECT_EQ(form->Command1->text(), "&save");
-    EXPECT_EQ(form->chkAI->text(), "&Auto Increment");
-    EXPECT_TRUE(form->Text1->text().isEmpty());
-    EXPECT_EQ(form->DataFile().CommentField, QString(10, ' '));
+    EXPECT_EQ(ui(form).Label2->text(), "Comment:");
+    EXPECT_EQ(ui(form).Command1->text(), "&save");
+    EXPECT_EQ(ui(form).chkAI->text(), "&Auto Increment");
+    EXPECT_TRUE(ui(form).Text1->text().isEmpty());
+    EXPECT_EQ(Form1TestAccess::DataFile(*form).CommentField, QString(10, ' '));
     // Nothing of the strip overlaps the next control.
-    EXPECT_LE(form->Label2->geometry().right(), form->Text1->geometry().left());
-    EXPECT_LE(form->Text1->geometry().right(), form->Command1->geometry().left());
-    EXPECT_LE(form->Command1->geometry().right(), form->chkAI->geometry().left());
-    EXPECT_LE(form->chkAI->geometry().bottom(), form->PictureHost->geometry().top());
+    EXPECT_LE(ui(form).Label2->geometry().right(), ui(form).Text1->geometry().left());
+    EXPECT_LE(ui(form).Text1->geometry().right(), ui(form).Command1->geometry().left());
+    EXPECT_LE(ui(form).Command1->geometry().right(), ui(form).chkAI->geometry().left());
+    EXPECT_LE(ui(form).chkAI->geometry().bottom(), ui(form).PictureHost->geometry().top());
 }
 
 TEST_F(Form1Shell, StartupReadsSettingsAndSetsTimersAndSharedState) {
@@ -145,10 +146,10 @@ TEST_F(Form1Shell, StartupReadsSettingsAndSetsTimersAndSharedState) {
     settings.DataFileReady = 1;
     fake.system.doubleClickTime = 321;
     ASSERT_TRUE(start());
-    EXPECT_EQ(form->Timer1->interval(), 700);
-    EXPECT_FALSE(form->Timer1->isActive());
-    EXPECT_EQ(form->timDC->interval(), 321);
-    EXPECT_FALSE(form->timDC->isActive());
+    EXPECT_EQ(ui(form).Timer1->interval(), 700);
+    EXPECT_FALSE(ui(form).Timer1->isActive());
+    EXPECT_EQ(ui(form).timDC->interval(), 321);
+    EXPECT_FALSE(ui(form).timDC->isActive());
     EXPECT_EQ(settings.MagStep, 3);
     EXPECT_EQ(settings.LineWidth, 2);
     EXPECT_EQ(settings.CursorShape, 2);
@@ -200,18 +201,19 @@ TEST_F(Form1Shell, CancelAtStartupEndsBeforeTheWindowShowsOrAnythingLaunches) {
 TEST_F(Form1Shell, SourceApplicationModeSwapsFileCommandsForCaptureAndLaunches) {
     writeIni("[options]\nUseSourceApp=1\n[source app]\napp=/opt/my tools/grab shot\n");
     ASSERT_TRUE(start());
-    for (QAction* hidden :
-         {form->paste, form->Rpaste, form->Reroad, form->rreroad, form->Ropen, form->mnuOpen}) {
+    for (QAction* hidden : {ui(form).paste, ui(form).Rpaste, ui(form).Reroad, ui(form).rreroad,
+                            ui(form).Ropen, ui(form).mnuOpen}) {
         EXPECT_FALSE(hidden->isVisible()) << hidden->objectName().toStdString();
     }
-    for (QAction* shown : {form->mnuRsource, form->mnuFromSA, form->mnuSnP, form->mnurSnP}) {
+    for (QAction* shown :
+         {ui(form).mnuRsource, ui(form).mnuFromSA, ui(form).mnuSnP, ui(form).mnurSnP}) {
         EXPECT_TRUE(shown->isVisible()) << shown->objectName().toStdString();
     }
     // The capture commands work at once; the save-and-paste commands wait for a result.
-    EXPECT_TRUE(form->mnuRsource->isEnabled());
-    EXPECT_TRUE(form->mnuFromSA->isEnabled());
-    EXPECT_FALSE(form->mnuSnP->isEnabled());
-    EXPECT_FALSE(form->mnurSnP->isEnabled());
+    EXPECT_TRUE(ui(form).mnuRsource->isEnabled());
+    EXPECT_TRUE(ui(form).mnuFromSA->isEnabled());
+    EXPECT_FALSE(ui(form).mnuSnP->isEnabled());
+    EXPECT_FALSE(ui(form).mnurSnP->isEnabled());
     ASSERT_EQ(fake.processes.launched.size(), 1);
     EXPECT_EQ(fake.processes.launched[0].program, "/opt/my tools/grab shot");
     EXPECT_TRUE(fake.processes.launched[0].arguments.isEmpty());
@@ -227,7 +229,7 @@ TEST_F(Form1Shell, SourceApplicationThatCannotStartIsReportedOnceAndTheProgramGo
     ASSERT_EQ(fake.messages.shown.size(), 1);
     EXPECT_TRUE(fake.messages.shown[0].text.contains("lq.ini"));
     EXPECT_EQ(fake.messages.shown[0].title, "Linealis");
-    EXPECT_TRUE(form->mnuFromSA->isVisible());
+    EXPECT_TRUE(ui(form).mnuFromSA->isVisible());
 }
 
 TEST_F(Form1Shell, WindowSitsAtTheTopRightOfTheScreenAfterEveryResize) {
@@ -252,7 +254,7 @@ TEST_F(Form1Shell, MinimisingDoesNotMoveTheWindowAndRestoringPlacesItAgain) {
     ASSERT_TRUE(start());
     form->move(10, 20);
     form->setWindowState(Qt::WindowMinimized);
-    form->Form_Resize();
+    Form1TestAccess::Form_Resize(*form);
     EXPECT_EQ(form->pos(), QPoint(10, 20));
     form->setWindowState(Qt::WindowNoState);
     EXPECT_EQ(form->frameGeometry().right(), screen().right());
@@ -264,15 +266,15 @@ TEST_F(Form1Shell, ACaptureShownInSourceApplicationModeKeepsTheWindowWhereItIs) 
     settings.SourceAppEnabled = 1;
     settings.ImageSource = 2;
     form->move(10, 20);
-    form->Form_Resize();
+    Form1TestAccess::Form_Resize(*form);
     EXPECT_EQ(form->pos(), QPoint(10, 20));
     const QSize before = form->size();
-    form->Picture2->resize(100, 80); // the picture's size change does not reach the window
+    ui(form).Picture2->resize(100, 80); // the picture's size change does not reach the window
     EXPECT_EQ(form->size(), before);
     EXPECT_EQ(form->pos(), QPoint(10, 20));
 
     settings.ImageSource = 1; // a file image: the window follows again
-    form->Form_Resize();
+    Form1TestAccess::Form_Resize(*form);
     EXPECT_EQ(form->frameGeometry().right(), screen().right());
 }
 
@@ -280,12 +282,12 @@ TEST_F(Form1Shell, WindowFollowsThePictureBoxSize) {
     ASSERT_TRUE(start());
     // 15 twips per pixel: at least 6220 twips wide, else box + 210; box height + 1212. A
     // comment strip wider than designed (this platform's fonts) widens the narrowest window.
-    const int strip = form->chkAI->geometry().right() + 1 + form->PictureHost->x();
-    form->Picture2->resize(200, 100);
+    const int strip = ui(form).chkAI->geometry().right() + 1 + ui(form).PictureHost->x();
+    ui(form).Picture2->resize(200, 100);
     const int frame = form->frameGeometry().width() - form->width();
     EXPECT_EQ(form->frameGeometry().width(), std::max(415, strip + frame));
     EXPECT_EQ(form->frameGeometry().height(), 181);
-    form->Picture2->resize(700, 500);
+    ui(form).Picture2->resize(700, 500);
     EXPECT_EQ(form->frameGeometry().width(), 714);
     EXPECT_EQ(form->frameGeometry().height(), 581);
     EXPECT_EQ(form->frameGeometry().right(), screen().right());
@@ -308,13 +310,13 @@ TEST_F(Form1Shell, PopupPasteFollowsEitherBitmapFormatButTheEditMenuOnlyTheBitma
         fake.clipboard.dib = c.dib;
         bool popupEnabled = !c.popupEnabled;
         whilePopupOpen([&](QMenu* menu) {
-            EXPECT_EQ(menu, form->RightClick);
-            popupEnabled = form->Rpaste->isEnabled();
+            EXPECT_EQ(menu, ui(form).RightClick);
+            popupEnabled = ui(form).Rpaste->isEnabled();
         });
-        form->Picture2_MouseUp(2, 0, 150, 150);
+        Form1TestAccess::Picture2_MouseUp(*form, 2, 0, 150, 150);
         EXPECT_EQ(popupEnabled, c.popupEnabled);
-        form->Edit_Click();
-        EXPECT_EQ(form->paste->isEnabled(), c.editEnabled);
+        Form1TestAccess::Edit_Click(*form);
+        EXPECT_EQ(ui(form).paste->isEnabled(), c.editEnabled);
     }
 }
 
@@ -324,14 +326,14 @@ TEST_F(Form1Shell, EveryPopupResetsTheMeasurementEvenWhenDismissed) {
     settings.MeasureState = 1;
     settings.SlopeLocked = 1;
     whilePopupOpen([](QMenu*) {});
-    form->Picture2_MouseUp(4, 0, 0, 0); // the middle button opens it too
+    Form1TestAccess::Picture2_MouseUp(*form, 4, 0, 0, 0); // the middle button opens it too
     EXPECT_EQ(settings.MeasureState, -1);
     EXPECT_EQ(settings.SlopeLocked, 0);
     EXPECT_EQ(form->windowTitle(), "LQ クリックで傾きをロック");
 
     // A left release opens nothing and resets nothing.
     settings.MeasureState = 1;
-    form->Picture2_MouseUp(1, 0, 0, 0);
+    Form1TestAccess::Picture2_MouseUp(*form, 1, 0, 0, 0);
     EXPECT_EQ(settings.MeasureState, 1);
 }
 
@@ -340,8 +342,8 @@ TEST_F(Form1Shell, RightReleaseOverThePictureOpensThePopupThere) {
     settings.MeasureState = 2;
     QPoint opened;
     whilePopupOpen([&](QMenu* menu) { opened = menu->pos(); });
-    QTest::mouseClick(form->Picture2, Qt::RightButton, {}, QPoint(40, 30));
-    EXPECT_EQ(opened, form->Picture2->mapToGlobal(QPoint(40, 30)));
+    QTest::mouseClick(ui(form).Picture2, Qt::RightButton, {}, QPoint(40, 30));
+    EXPECT_EQ(opened, ui(form).Picture2->mapToGlobal(QPoint(40, 30)));
     EXPECT_EQ(settings.MeasureState, 0);
     EXPECT_EQ(form->windowTitle(), "LQ 始点をクリック");
 }
@@ -350,14 +352,14 @@ TEST_F(Form1Shell, OptionsCommandResetsShowsTheDialogAndPromptsForTheNewState) {
     ASSERT_TRUE(start());
     settings.MeasureState = 2;
     answerOptionsDialog(kOk);
-    form->mnuDOPT->trigger();
+    ui(form).mnuDOPT->trigger();
     EXPECT_EQ(settings.MeasureState, 0);
     EXPECT_EQ(form->windowTitle(), "LQ 始点をクリック");
 
     settings.CursorShape = 1; // as if chosen in the dialog
     settings.MeasureState = 1;
     answerOptionsDialog(kCancel);
-    form->mnuRoption->trigger();
+    ui(form).mnuRoption->trigger();
     EXPECT_EQ(settings.MeasureState, -1);
     EXPECT_EQ(form->windowTitle(), "LQ クリックで傾きをロック");
 }
@@ -365,13 +367,13 @@ TEST_F(Form1Shell, OptionsCommandResetsShowsTheDialogAndPromptsForTheNewState) {
 TEST_F(Form1Shell, ActivationConsumesTheMagnificationChange) {
     ASSERT_TRUE(start());
     settings.MagChanged = 1;
-    form->Form_Activate();
+    Form1TestAccess::Form_Activate(*form);
     EXPECT_EQ(settings.MagChanged, 0);
 }
 
 TEST_F(Form1Shell, ExitClosesTheWindowWithoutAReminderInNormalMode) {
     ASSERT_TRUE(start());
-    form->End->trigger();
+    ui(form).End->trigger();
     EXPECT_FALSE(form->isVisible());
     EXPECT_TRUE(fake.messages.shown.isEmpty());
     EXPECT_TRUE(fake.desktop.activated.isEmpty());
@@ -392,7 +394,7 @@ TEST_F(Form1Shell, ClosingInSourceApplicationModeRemindsOnceAndClosesAnyway) {
     fake.messages.shown.clear();
     fake.desktop.windows.clear();
     ASSERT_TRUE(start());
-    form->End_Click();
+    Form1TestAccess::End_Click(*form);
     EXPECT_FALSE(form->isVisible());
     EXPECT_EQ(fake.messages.shown.size(), 1);
 }
@@ -400,9 +402,9 @@ TEST_F(Form1Shell, ClosingInSourceApplicationModeRemindsOnceAndClosesAnyway) {
 TEST_F(Form1Shell, DelayedPasteTimerStopsItselfFocusesAndResets) {
     ASSERT_TRUE(start());
     settings.MeasureState = 2;
-    form->Timer1->start(10000);
-    form->Timer1_Timer();
-    EXPECT_FALSE(form->Timer1->isActive());
+    ui(form).Timer1->start(10000);
+    Form1TestAccess::Timer1_Timer(*form);
+    EXPECT_FALSE(ui(form).Timer1->isActive());
     EXPECT_EQ(fake.desktop.ownFocusCount, 1);
     EXPECT_EQ(settings.MeasureState, 0);
 }

@@ -3,7 +3,7 @@
 // one keeps the picture shown. The image fuzz target's checks run over its seed corpus and
 // every input that once failed.
 #include "acquisition/ImageLoader.h"
-#include "mainwindow/PictureBox.h"
+#include "display/PictureBox.h"
 #include "support/Form1Fixture.h"
 #include "support/FuzzInputs.h"
 
@@ -135,20 +135,20 @@ TEST_F(HostileImagesInTheWindow, ARefusedFileKeepsThePictureShown) {
         }
         SCOPED_TRACE(name.toStdString());
         fake.fileDialogs.answers.push_back(good);
-        form->mnuOpen->trigger();
-        ASSERT_EQ(form->Picture2->Picture().size(), QSize(120, 80));
+        ui(form).mnuOpen->trigger();
+        ASSERT_EQ(ui(form).Picture2->Picture().size(), QSize(120, 80));
 
         fake.fileDialogs.answers.push_back(kImages + "/" + name);
-        form->mnuOpen->trigger();
-        EXPECT_EQ(form->Picture2->Picture().size(), QSize(120, 80));
+        ui(form).mnuOpen->trigger();
+        EXPECT_EQ(ui(form).Picture2->Picture().size(), QSize(120, 80));
         EXPECT_EQ(settings.ImageSource, 1);
         EXPECT_EQ(settings.ImageWidth, 120 * 15);
         EXPECT_EQ(settings.ImageHeight, 80 * 15);
         // Reloading it reports the failure once and still keeps the picture.
         const qsizetype messages = fake.messages.shown.size();
-        form->Reroad->trigger();
+        ui(form).Reroad->trigger();
         EXPECT_EQ(fake.messages.shown.size(), messages + 1);
-        EXPECT_EQ(form->Picture2->Picture().size(), QSize(120, 80));
+        EXPECT_EQ(ui(form).Picture2->Picture().size(), QSize(120, 80));
     }
 }
 

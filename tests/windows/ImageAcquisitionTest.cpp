@@ -1,7 +1,7 @@
 // Images in: open, reload, paste, magnification, the window following the picture, broken
 // files, large pictures, and the image information dialog.
 #include "acquisition/frmImageInfo.h"
-#include "mainwindow/PictureBox.h"
+#include "display/PictureBox.h"
 #include "support/Form1Fixture.h"
 
 #include <QCheckBox>
@@ -48,7 +48,7 @@ protected:
 
     void open(const QString& path) {
         fake.fileDialogs.answers.push_back(path);
-        form->mnuOpen->trigger();
+        ui(form).mnuOpen->trigger();
     }
 
     // The window's outer size by the rule: 210 twips wider than the picture box (at least
@@ -71,26 +71,26 @@ TEST_F(ImageAcquisition, OpeningA640By480BitmapAtEachStep) {
         writeIni("[options]\nMagRate=" + c.step + "\n");
         ASSERT_TRUE(start());
         open(path);
-        EXPECT_EQ(form->Picture2->size(), c.box);
-        EXPECT_EQ(form->Picture2->Drawing().size(), c.box);
-        EXPECT_EQ(form->Picture2->Picture().size(), QSize(640, 480));
+        EXPECT_EQ(ui(form).Picture2->size(), c.box);
+        EXPECT_EQ(ui(form).Picture2->Drawing().size(), c.box);
+        EXPECT_EQ(ui(form).Picture2->Picture().size(), QSize(640, 480));
         EXPECT_EQ(settings.ImageWidth, 640 * 15);
         EXPECT_EQ(settings.ImageHeight, 480 * 15);
         EXPECT_EQ(settings.ImageSource, 1);
-        const int strip = form->chkAI->geometry().right() + 1 + form->PictureHost->x() +
+        const int strip = ui(form).chkAI->geometry().right() + 1 + ui(form).PictureHost->x() +
                           form->frameGeometry().width() - form->width();
         EXPECT_EQ(form->frameGeometry().size(),
                   ruleSize(c.box).expandedTo(QSize(strip, 0))); // the strip widens it at 50 %
         EXPECT_EQ(form->frameGeometry().right(), screen().right());
         // The whole picture is visible, without scroll bars.
-        EXPECT_EQ(form->PictureHost->size(), c.box);
-        EXPECT_FALSE(form->PictureHost->horizontalScrollBar()->isVisible());
-        EXPECT_FALSE(form->PictureHost->verticalScrollBar()->isVisible());
-        EXPECT_TRUE(form->Reroad->isEnabled());
-        EXPECT_TRUE(form->rreroad->isEnabled());
-        EXPECT_TRUE(form->mnuInfo->isEnabled());
+        EXPECT_EQ(ui(form).PictureHost->size(), c.box);
+        EXPECT_FALSE(ui(form).PictureHost->horizontalScrollBar()->isVisible());
+        EXPECT_FALSE(ui(form).PictureHost->verticalScrollBar()->isVisible());
+        EXPECT_TRUE(ui(form).Reroad->isEnabled());
+        EXPECT_TRUE(ui(form).rreroad->isEnabled());
+        EXPECT_TRUE(ui(form).mnuInfo->isEnabled());
         // Stretched from the top-left corner: red on the left, blue on the right.
-        const QImage shown = form->Picture2->grab().toImage();
+        const QImage shown = ui(form).Picture2->grab().toImage();
         EXPECT_EQ(QColor(shown.pixel(2, 2)), QColor(Qt::red));
         EXPECT_EQ(QColor(shown.pixel(c.box.width() - 3, c.box.height() - 3)), QColor(Qt::blue));
     }
@@ -102,8 +102,8 @@ TEST_F(ImageAcquisition, ASmallPictureNeverCutsTheCommentStrip) {
     ASSERT_TRUE(start());
     fake.clipboard.bitmap = true;
     fake.clipboard.image = twoColourImage(QSize(20, 10));
-    form->paste->trigger();
-    const QList<QWidget*> strip{form->Label2, form->Text1, form->Command1, form->chkAI};
+    ui(form).paste->trigger();
+    const QList<QWidget*> strip{ui(form).Label2, ui(form).Text1, ui(form).Command1, ui(form).chkAI};
     for (QWidget* control : strip) {
         EXPECT_LE(control->geometry().right(), control->parentWidget()->width() - 1)
             << control->objectName().toStdString();
@@ -115,12 +115,12 @@ TEST_F(ImageAcquisition, CancellingTheOpenDialogAfterAPasteKeepsThePastedImage) 
     ASSERT_TRUE(start());
     fake.clipboard.bitmap = true;
     fake.clipboard.image = twoColourImage(QSize(300, 200));
-    form->paste->trigger();
+    ui(form).paste->trigger();
     ASSERT_EQ(settings.ImageSource, 2);
-    form->mnuOpen->trigger(); // the fake dialog answers "cancelled"
+    ui(form).mnuOpen->trigger(); // the fake dialog answers "cancelled"
     EXPECT_EQ(settings.ImageSource, 2);
-    EXPECT_EQ(form->Picture2->size(), QSize(300, 200));
-    EXPECT_FALSE(form->Reroad->isEnabled());
+    EXPECT_EQ(ui(form).Picture2->size(), QSize(300, 200));
+    EXPECT_FALSE(ui(form).Reroad->isEnabled());
     EXPECT_EQ(fake.fileDialogs.requests.size(), 1);
     EXPECT_EQ(fake.fileDialogs.requests[0].title, "画像ファイルを開く");
     EXPECT_EQ(fake.fileDialogs.requests[0].nameFilters.value(0), "BMP file(*.bmp)");
@@ -131,7 +131,7 @@ TEST_F(ImageAcquisition, BrokenFilesKeepThePreviousImageSilently) {
     ASSERT_TRUE(start());
     const QString good = writeBmp("good.bmp", QSize(200, 100));
     open(good);
-    ASSERT_EQ(form->Picture2->size(), QSize(200, 100));
+    ASSERT_EQ(ui(form).Picture2->size(), QSize(200, 100));
 
     QByteArray validBmp;
     {
@@ -167,13 +167,13 @@ TEST_F(ImageAcquisition, BrokenFilesKeepThePreviousImageSilently) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         open(c.path);
-        EXPECT_EQ(form->Picture2->size(), QSize(200, 100));
-        EXPECT_EQ(form->Picture2->Picture().size(), QSize(200, 100));
+        EXPECT_EQ(ui(form).Picture2->size(), QSize(200, 100));
+        EXPECT_EQ(ui(form).Picture2->Picture().size(), QSize(200, 100));
         EXPECT_EQ(settings.ImageSource, 1);
         EXPECT_EQ(settings.ImageWidth, 200 * 15);
         EXPECT_EQ(settings.ImageHeight, 100 * 15);
         // The dialog remembers the file all the same.
-        EXPECT_EQ(form->CommonDialog1.FileName, QDir::cleanPath(c.path));
+        EXPECT_EQ(Form1TestAccess::CommonDialog1(*form).FileName, QDir::cleanPath(c.path));
     }
     EXPECT_TRUE(fake.messages.shown.isEmpty());
 }
@@ -184,20 +184,20 @@ TEST_F(ImageAcquisition, ReloadReadsTheFileChosenLastAndReportsOneClearFailure) 
     open(path);
     fake.clipboard.bitmap = true;
     fake.clipboard.image = twoColourImage(QSize(50, 40));
-    form->paste->trigger();
-    ASSERT_EQ(form->Picture2->size(), QSize(50, 40));
+    ui(form).paste->trigger();
+    ASSERT_EQ(ui(form).Picture2->size(), QSize(50, 40));
 
-    form->Reroad->trigger(); // replaces the pasted image with the file chosen last
-    EXPECT_EQ(form->Picture2->size(), QSize(120, 90));
+    ui(form).Reroad->trigger(); // replaces the pasted image with the file chosen last
+    EXPECT_EQ(ui(form).Picture2->size(), QSize(120, 90));
     EXPECT_EQ(settings.ImageSource, 1);
 
     writeBmp("scan.bmp", QSize(130, 70)); // changed on disk
-    form->rreroad->trigger();
-    EXPECT_EQ(form->Picture2->size(), QSize(130, 70));
+    ui(form).rreroad->trigger();
+    EXPECT_EQ(ui(form).Picture2->size(), QSize(130, 70));
 
     ASSERT_TRUE(QFile::remove(path)); // deleted since
-    form->Reroad->trigger();
-    EXPECT_EQ(form->Picture2->size(), QSize(130, 70));
+    ui(form).Reroad->trigger();
+    EXPECT_EQ(ui(form).Picture2->size(), QSize(130, 70));
     EXPECT_EQ(settings.ImageSource, 1);
     ASSERT_EQ(fake.messages.shown.size(), 1);
     EXPECT_TRUE(fake.messages.shown[0].text.contains("scan.bmp"));
@@ -206,24 +206,24 @@ TEST_F(ImageAcquisition, ReloadReadsTheFileChosenLastAndReportsOneClearFailure) 
 
 TEST_F(ImageAcquisition, PasteTakesEitherBitmapFormatAndEnablesOnlyTheInformation) {
     ASSERT_TRUE(start());
-    form->paste->trigger(); // empty clipboard: nothing changes
+    ui(form).paste->trigger(); // empty clipboard: nothing changes
     EXPECT_EQ(settings.ImageSource, 0);
-    EXPECT_FALSE(form->mnuInfo->isEnabled());
+    EXPECT_FALSE(ui(form).mnuInfo->isEnabled());
 
     fake.clipboard.dib = true;
     fake.clipboard.image = twoColourImage(QSize(90, 60));
-    form->Rpaste->trigger();
+    ui(form).Rpaste->trigger();
     EXPECT_EQ(settings.ImageSource, 2);
-    EXPECT_EQ(form->Picture2->size(), QSize(90, 60));
+    EXPECT_EQ(ui(form).Picture2->size(), QSize(90, 60));
     EXPECT_EQ(settings.ImageWidth, 90 * 15);
-    EXPECT_TRUE(form->mnuInfo->isEnabled());
-    EXPECT_FALSE(form->Reroad->isEnabled());
-    EXPECT_FALSE(form->rreroad->isEnabled());
+    EXPECT_TRUE(ui(form).mnuInfo->isEnabled());
+    EXPECT_FALSE(ui(form).Reroad->isEnabled());
+    EXPECT_FALSE(ui(form).rreroad->isEnabled());
 
     // An image that the clipboard offers but cannot be decoded changes nothing.
     fake.clipboard.image = QImage();
-    form->paste_Click();
-    EXPECT_EQ(form->Picture2->size(), QSize(90, 60));
+    Form1TestAccess::paste_Click(*form);
+    EXPECT_EQ(ui(form).Picture2->size(), QSize(90, 60));
 }
 
 TEST_F(ImageAcquisition, MagnificationChangeReacquiresFromTheImageSource) {
@@ -231,7 +231,7 @@ TEST_F(ImageAcquisition, MagnificationChangeReacquiresFromTheImageSource) {
     // No image: the flag is cleared and nothing happens.
     settings.MagChanged = 1;
     settings.MagStep = 4;
-    form->Form_Activate();
+    Form1TestAccess::Form_Activate(*form);
     EXPECT_EQ(settings.MagChanged, 0);
     EXPECT_EQ(settings.ImageSource, 0);
 
@@ -240,19 +240,19 @@ TEST_F(ImageAcquisition, MagnificationChangeReacquiresFromTheImageSource) {
     open(writeBmp("a.bmp", QSize(100, 80)));
     settings.MagStep = 4;
     settings.MagChanged = 1;
-    form->Form_Activate();
-    EXPECT_EQ(form->Picture2->size(), QSize(200, 160));
+    Form1TestAccess::Form_Activate(*form);
+    EXPECT_EQ(ui(form).Picture2->size(), QSize(200, 160));
     EXPECT_EQ(settings.MagChanged, 0);
 
     // A paste: pasted again, so a different clipboard content replaces the image.
     fake.clipboard.bitmap = true;
     fake.clipboard.image = twoColourImage(QSize(60, 30));
-    form->paste->trigger();
+    ui(form).paste->trigger();
     fake.clipboard.image = twoColourImage(QSize(70, 40));
     settings.MagStep = 1;
     settings.MagChanged = 1;
-    form->Form_Activate();
-    EXPECT_EQ(form->Picture2->size(), QSize(35, 20));
+    Form1TestAccess::Form_Activate(*form);
+    EXPECT_EQ(ui(form).Picture2->size(), QSize(35, 20));
     EXPECT_EQ(settings.ImageSource, 2);
 }
 
@@ -261,12 +261,12 @@ TEST_F(ImageAcquisition, InSourceApplicationModeOnlyTheFirstCaptureResizesTheWin
     ASSERT_TRUE(start());
     fake.clipboard.bitmap = true;
     fake.clipboard.image = twoColourImage(QSize(500, 300));
-    form->paste_Click();
+    Form1TestAccess::paste_Click(*form);
     const QSize afterFirst = form->frameGeometry().size();
     EXPECT_EQ(afterFirst, ruleSize(QSize(500, 300)));
     fake.clipboard.image = twoColourImage(QSize(200, 100));
-    form->paste_Click();
-    EXPECT_EQ(form->Picture2->size(), QSize(200, 100));
+    Form1TestAccess::paste_Click(*form);
+    EXPECT_EQ(ui(form).Picture2->size(), QSize(200, 100));
     EXPECT_EQ(form->frameGeometry().size(), afterFirst);
 }
 
@@ -274,14 +274,14 @@ TEST_F(ImageAcquisition, PictureLargerThanTheScreenScrollsInsideAWindowThatFits)
     ASSERT_TRUE(start());
     fake.clipboard.bitmap = true;
     fake.clipboard.image = twoColourImage(QSize(2500, 1800));
-    form->paste_Click();
-    EXPECT_EQ(form->Picture2->size(), QSize(2500, 1800));
+    Form1TestAccess::paste_Click(*form);
+    EXPECT_EQ(ui(form).Picture2->size(), QSize(2500, 1800));
     EXPECT_LE(form->frameGeometry().width(), screen().width());
     EXPECT_LE(form->frameGeometry().height(), screen().height());
     EXPECT_TRUE(screen().contains(form->frameGeometry()));
 
     // The scroll bars reach every corner of the picture.
-    QScrollArea* host = form->PictureHost;
+    QScrollArea* host = ui(form).PictureHost;
     QWidget* viewport = host->viewport();
     for (const bool right : {false, true}) {
         for (const bool bottom : {false, true}) {
@@ -289,7 +289,7 @@ TEST_F(ImageAcquisition, PictureLargerThanTheScreenScrollsInsideAWindowThatFits)
                                                         : 0);
             host->verticalScrollBar()->setValue(bottom ? host->verticalScrollBar()->maximum() : 0);
             const QPoint corner(right ? 2499 : 0, bottom ? 1799 : 0);
-            EXPECT_TRUE(viewport->rect().contains(form->Picture2->mapTo(viewport, corner)))
+            EXPECT_TRUE(viewport->rect().contains(ui(form).Picture2->mapTo(viewport, corner)))
                 << right << bottom;
         }
     }
@@ -304,14 +304,14 @@ TEST_F(ImageAcquisition, InformationDialogShowsFileSizeAndMagnification) {
                   << dialog->txtMagnify->text();
             dialog->Command1->click();
         });
-        form->mnuInfo_Click();
+        Form1TestAccess::mnuInfo_Click(*form);
         return texts;
     };
 
     // After a paste with no file opened: no file name.
     fake.clipboard.bitmap = true;
     fake.clipboard.image = twoColourImage(QSize(33, 21));
-    form->paste_Click();
+    Form1TestAccess::paste_Click(*form);
     EXPECT_EQ(shownTexts(), QStringList({"Information of image", "", "33 × 21 pixels", " 100 %"}));
 
     open(writeBmp("グラフ.bmp", QSize(640, 480)));

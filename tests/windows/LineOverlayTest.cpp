@@ -1,6 +1,6 @@
 // The line shapes over the picture: inverting ink, crossings, and moving lines that leave
 // no trace although only the pixels under them are repainted.
-#include "mainwindow/PictureBox.h"
+#include "display/PictureBox.h"
 
 #include <QGuiApplication>
 #include <QScreen>

@@ -1,7 +1,7 @@
 // Measuring in the main window, driven by mouse input through the window as a user gives
 // it: the guide lines in the three cursor shapes, start and end points, results, prompts,
 // the double-click time-out, and results too long to record.
-#include "mainwindow/PictureBox.h"
+#include "display/PictureBox.h"
 #include "support/Form1Fixture.h"
 
 #include <QLineEdit>
@@ -33,14 +33,14 @@ protected:
         fake.clipboard.bitmap = true;
         fake.clipboard.image = QImage(size, QImage::Format_RGB32);
         fake.clipboard.image.fill(Qt::white);
-        form->paste_Click();
-        ASSERT_EQ(form->Picture2->size(),
+        Form1TestAccess::paste_Click(*form);
+        ASSERT_EQ(ui(form).Picture2->size(),
                   QSize(size.width() * settings.MagStep / 2, size.height() * settings.MagStep / 2));
     }
 
     // A point of the picture box as the window sees it.
     QPoint inWindow(QPoint picturePoint) const {
-        return form->Picture2->mapTo(form.get(), picturePoint);
+        return ui(form).Picture2->mapTo(form.get(), picturePoint);
     }
     void move(QPoint p) { QTest::mouseMove(form->windowHandle(), inWindow(p)); }
     void click(QPoint p, Qt::MouseButton button = Qt::LeftButton) {
@@ -54,16 +54,16 @@ protected:
 
     // Straight to the picture box, for points outside the part the window shows.
     void clickDirect(QPoint p) {
-        QTest::mouseMove(form->Picture2, p);
-        QTest::mouseClick(form->Picture2, Qt::LeftButton, {}, p);
+        QTest::mouseMove(ui(form).Picture2, p);
+        QTest::mouseClick(ui(form).Picture2, Qt::LeftButton, {}, p);
     }
     void doubleClickDirect(QPoint p) {
         clickDirect(p); // the first click of a double click is an ordinary one
-        QTest::mouseDClick(form->Picture2, Qt::LeftButton, {}, p);
+        QTest::mouseDClick(ui(form).Picture2, Qt::LeftButton, {}, p);
     }
 
     QStringList results() const {
-        return {form->mnudX->text(), form->mnudY->text(), form->mnuDist->text()};
+        return {ui(form).mnudX->text(), ui(form).mnudY->text(), ui(form).mnuDist->text()};
     }
 
     static QLineF twips(const LineControl& line) {
@@ -93,43 +93,43 @@ TEST_F(Measuring, ClickAndDoubleClickMeasureInTheImagesOwnScale) {
         EXPECT_EQ(form->windowTitle(), kStartPoint);
         click(QPoint(10, 20));
         EXPECT_EQ(form->windowTitle(), kEndPoint);
-        EXPECT_TRUE(form->Line2[0].Visible());
-        EXPECT_FALSE(form->Command1->isEnabled());
+        EXPECT_TRUE(Form1TestAccess::Line2(*form)[0].Visible());
+        EXPECT_FALSE(ui(form).Command1->isEnabled());
         doubleClick(QPoint(70, 100));
         EXPECT_EQ(results(), c.expected);
         EXPECT_EQ(form->windowTitle(), kClear);
         EXPECT_EQ(settings.MeasureState, 2);
-        EXPECT_TRUE(form->Command1->isEnabled());
-        EXPECT_TRUE(form->Topen->isEnabled());
-        EXPECT_TRUE(form->rsave->isEnabled());
-        EXPECT_EQ(QApplication::focusWidget(), form->Text1);
-        EXPECT_EQ(form->Picture2->cursor().shape(), Qt::ArrowCursor);
+        EXPECT_TRUE(ui(form).Command1->isEnabled());
+        EXPECT_TRUE(ui(form).Topen->isEnabled());
+        EXPECT_TRUE(ui(form).rsave->isEnabled());
+        EXPECT_EQ(QApplication::focusWidget(), ui(form).Text1);
+        EXPECT_EQ(ui(form).Picture2->cursor().shape(), Qt::ArrowCursor);
     }
 }
 
 TEST_F(Measuring, CrossFollowsTheMouseAndFreezesAtTheStartPoint) {
     startWith("Sloped=0\n");
     move(QPoint(50, 40));
-    EXPECT_EQ(twips(form->Line1[0]), QLineF(750, 0, 750, 4500));
-    EXPECT_EQ(twips(form->Line1[1]), QLineF(0, 600, 6000, 600));
-    EXPECT_FALSE(form->Line2[0].Visible());
-    EXPECT_EQ(form->Picture2->cursor().shape(), Qt::BlankCursor);
+    EXPECT_EQ(twips(Form1TestAccess::Line1(*form)[0]), QLineF(750, 0, 750, 4500));
+    EXPECT_EQ(twips(Form1TestAccess::Line1(*form)[1]), QLineF(0, 600, 6000, 600));
+    EXPECT_FALSE(Form1TestAccess::Line2(*form)[0].Visible());
+    EXPECT_EQ(ui(form).Picture2->cursor().shape(), Qt::BlankCursor);
 
     click(QPoint(50, 40));
     move(QPoint(80, 90));
-    EXPECT_TRUE(form->Line2[0].Visible());
-    EXPECT_TRUE(form->Line2[1].Visible());
-    EXPECT_EQ(twips(form->Line2[0]), QLineF(750, 0, 750, 4500));
-    EXPECT_EQ(twips(form->Line2[1]), QLineF(0, 600, 6000, 600));
-    EXPECT_EQ(twips(form->Line1[0]), QLineF(1200, 0, 1200, 4500));
+    EXPECT_TRUE(Form1TestAccess::Line2(*form)[0].Visible());
+    EXPECT_TRUE(Form1TestAccess::Line2(*form)[1].Visible());
+    EXPECT_EQ(twips(Form1TestAccess::Line2(*form)[0]), QLineF(750, 0, 750, 4500));
+    EXPECT_EQ(twips(Form1TestAccess::Line2(*form)[1]), QLineF(0, 600, 6000, 600));
+    EXPECT_EQ(twips(Form1TestAccess::Line1(*form)[0]), QLineF(1200, 0, 1200, 4500));
 
     // After the result nothing moves; the next click clears the overlay.
     doubleClick(QPoint(80, 90));
     move(QPoint(200, 200));
-    EXPECT_EQ(twips(form->Line1[0]), QLineF(1200, 0, 1200, 4500));
+    EXPECT_EQ(twips(Form1TestAccess::Line1(*form)[0]), QLineF(1200, 0, 1200, 4500));
     click(QPoint(200, 200));
-    EXPECT_FALSE(form->Line2[0].Visible());
-    EXPECT_FALSE(form->Line2[1].Visible());
+    EXPECT_FALSE(Form1TestAccess::Line2(*form)[0].Visible());
+    EXPECT_FALSE(Form1TestAccess::Line2(*form)[1].Visible());
     EXPECT_EQ(form->windowTitle(), kStartPoint);
     EXPECT_EQ(results(), QStringList({"dX=450", "dY=750", "Dist.=875"}));
 }
@@ -165,15 +165,15 @@ TEST_F(Measuring, ASingleClickAtTheEndIsCancelledAfterTheDoubleClickTime) {
     click(QPoint(20, 20));
     click(QPoint(90, 60));
     EXPECT_EQ(settings.MeasureState, 2);
-    EXPECT_TRUE(form->timDC->isActive());
-    EXPECT_EQ(form->timDC->interval(), 60);
+    EXPECT_TRUE(ui(form).timDC->isActive());
+    EXPECT_EQ(ui(form).timDC->interval(), 60);
     for (int waited = 0; settings.MeasureState != 0 && waited < 2000; waited += 10) {
         QTest::qWait(10);
     }
     EXPECT_EQ(settings.MeasureState, 0);
     EXPECT_EQ(form->windowTitle(), kStartPoint);
-    EXPECT_FALSE(form->Line2[0].Visible());
-    EXPECT_FALSE(form->Line3.Visible());
+    EXPECT_FALSE(Form1TestAccess::Line2(*form)[0].Visible());
+    EXPECT_FALSE(Form1TestAccess::Line3(*form).Visible());
     EXPECT_EQ(results(), QStringList({"dX", "dY", "Dist."}));
     // The late second click starts a new measurement.
     click(QPoint(90, 60));
@@ -183,37 +183,37 @@ TEST_F(Measuring, ASingleClickAtTheEndIsCancelledAfterTheDoubleClickTime) {
 TEST_F(Measuring, SmallCrossDrawsARubberBandFromTheStartPoint) {
     startWith("Sloped=2\n");
     move(QPoint(50, 40));
-    EXPECT_EQ(twips(form->Line1[0]), QLineF(750, 500, 750, 700));
-    EXPECT_EQ(twips(form->Line1[1]), QLineF(650, 600, 850, 600));
-    EXPECT_FALSE(form->Line3.Visible());
+    EXPECT_EQ(twips(Form1TestAccess::Line1(*form)[0]), QLineF(750, 500, 750, 700));
+    EXPECT_EQ(twips(Form1TestAccess::Line1(*form)[1]), QLineF(650, 600, 850, 600));
+    EXPECT_FALSE(Form1TestAccess::Line3(*form).Visible());
     click(QPoint(50, 40));
     move(QPoint(90, 70));
-    EXPECT_TRUE(form->Line3.Visible());
-    EXPECT_EQ(twips(form->Line3), QLineF(750, 600, 1350, 1050));
+    EXPECT_TRUE(Form1TestAccess::Line3(*form).Visible());
+    EXPECT_EQ(twips(Form1TestAccess::Line3(*form)), QLineF(750, 600, 1350, 1050));
     doubleClick(QPoint(90, 70));
     EXPECT_EQ(results(), QStringList({"dX=600", "dY=450", "Dist.=750"}));
     click(QPoint(10, 10));
-    EXPECT_FALSE(form->Line3.Visible());
+    EXPECT_FALSE(Form1TestAccess::Line3(*form).Visible());
 }
 
 TEST_F(Measuring, FreeAngleCrossPivotsUntilLockedAndThenSlidesParallel) {
     startWith("Sloped=1\n", QSize(400, 400)); // centre at (200, 200) pixels
     EXPECT_EQ(form->windowTitle(), QStringLiteral("LQ クリックで傾きを固定"));
     move(QPoint(100, 100)); // on the diagonal through the centre
-    const QLineF first = twips(form->Line1[0]);
+    const QLineF first = twips(Form1TestAccess::Line1(*form)[0]);
     EXPECT_TRUE(parallel(first, QLineF(0, 0, 1, 1)));
     click(QPoint(100, 100)); // locks the slope
     EXPECT_EQ(settings.SlopeLocked, 1);
     EXPECT_EQ(form->windowTitle(), kStartPoint);
     move(QPoint(300, 100)); // would pivot to the other diagonal if unlocked
-    EXPECT_TRUE(parallel(twips(form->Line1[0]), first));
-    EXPECT_NE(twips(form->Line1[0]), first);
+    EXPECT_TRUE(parallel(twips(Form1TestAccess::Line1(*form)[0]), first));
+    EXPECT_NE(twips(Form1TestAccess::Line1(*form)[0]), first);
 
     // Along and across the locked 45-degree line: 100 pixels along it and 0 across.
     click(QPoint(100, 100));
     doubleClick(QPoint(171, 171)); // 71 * sqrt(2) = 100.4 pixels along
-    EXPECT_EQ(form->mnudY->text(), "dY=0");
-    EXPECT_EQ(form->mnudX->text(), "dX=1506");
+    EXPECT_EQ(ui(form).mnudY->text(), "dY=0");
+    EXPECT_EQ(ui(form).mnudX->text(), "dX=1506");
 
     click(QPoint(10, 10)); // clears: the slope is unlocked again
     EXPECT_EQ(settings.MeasureState, -1);
@@ -228,27 +228,27 @@ TEST_F(Measuring, AResultTooLongToRecordIsNeverShownOrSaved) {
     ASSERT_EQ(fake.messages.shown.size(), 1);
     EXPECT_TRUE(fake.messages.shown[0].text.contains("32767"));
     EXPECT_EQ(results(), QStringList({"dX", "dY", "Dist."}));
-    EXPECT_FALSE(form->Command1->isEnabled());
-    EXPECT_FALSE(form->Topen->isEnabled());
+    EXPECT_FALSE(ui(form).Command1->isEnabled());
+    EXPECT_FALSE(ui(form).Topen->isEnabled());
 
     clickDirect(QPoint(10, 10)); // clear
     clickDirect(QPoint(10, 10));
     doubleClickDirect(QPoint(1010, 510)); // dX 30000 and dY 15000 fit, the distance not
     EXPECT_EQ(fake.messages.shown.size(), 2);
     EXPECT_EQ(results(), QStringList({"dX", "dY", "Dist."}));
-    EXPECT_FALSE(form->Command1->isEnabled());
+    EXPECT_FALSE(ui(form).Command1->isEnabled());
 
     clickDirect(QPoint(10, 10));
     clickDirect(QPoint(10, 10));
     doubleClickDirect(QPoint(990, 85)); // 980 x 75 pixels
     EXPECT_EQ(results(), QStringList({"dX=29400", "dY=2250", "Dist.=29486"}));
-    EXPECT_TRUE(form->Command1->isEnabled());
+    EXPECT_TRUE(ui(form).Command1->isEnabled());
     EXPECT_EQ(fake.messages.shown.size(), 2);
 }
 
 TEST_F(Measuring, AfterScrollingTheSameSegmentGivesTheSameResult) {
     startWith("Sloped=0\n", QSize(2400, 1800)); // larger than the screen
-    QScrollArea* host = form->PictureHost;
+    QScrollArea* host = ui(form).PictureHost;
     ASSERT_TRUE(host->horizontalScrollBar()->maximum() > 0);
     click(QPoint(30, 40));
     doubleClick(QPoint(230, 190));
@@ -260,7 +260,7 @@ TEST_F(Measuring, AfterScrollingTheSameSegmentGivesTheSameResult) {
     host->verticalScrollBar()->setValue(host->verticalScrollBar()->maximum());
     const QPoint a(2400 - 230, 1800 - 190);
     const QPoint b(2400 - 30, 1800 - 40);
-    ASSERT_TRUE(host->viewport()->rect().contains(form->Picture2->mapTo(host->viewport(), a)));
+    ASSERT_TRUE(host->viewport()->rect().contains(ui(form).Picture2->mapTo(host->viewport(), a)));
     click(a);
     doubleClick(b);
     EXPECT_EQ(results(), unscrolled);

@@ -2,9 +2,9 @@
 // data file exists, the sorted format list, the magnification bar, what "&Save", "&OK",
 // "&Cancel" and the close box apply and write, and the preparation of the source application
 // dialog.
-#include "acquisition/frmSourceAPP.h"
-#include "settings/DialogParts.h"
-#include "settings/frmOPT.h"
+#include "dialogs/DialogParts.h"
+#include "dialogs/frmOPT.h"
+#include "dialogs/frmSourceAPP.h"
 #include "support/DialogFixture.h"
 #include "support/Form1Fixture.h"
 

@@ -1,7 +1,7 @@
 // The options dialog as the main window shows it: at start-up and from the menus, and the five
 // values it applies taking effect in the main window at once.
-#include "mainwindow/PictureBox.h"
-#include "settings/frmOPT.h"
+#include "dialogs/frmOPT.h"
+#include "display/PictureBox.h"
 #include "support/Files.h"
 #include "support/Form1Fixture.h"
 
@@ -26,7 +26,7 @@ protected:
             shown = true;
             act(d);
         });
-        form->mnuDOPT->trigger();
+        ui(form).mnuDOPT->trigger();
         EXPECT_TRUE(shown);
     }
 
@@ -40,7 +40,7 @@ protected:
 
     void openImage(QSize size) {
         fake.fileDialogs.answers.push_back(writeImage(size));
-        form->mnuOpen->trigger();
+        ui(form).mnuOpen->trigger();
         ASSERT_EQ(settings.ImageSource, 1);
     }
 };
@@ -90,7 +90,7 @@ TEST_F(OptionsInMainWindow, MagnificationThreeShowsThePictureAt150PercentAfterOk
     ASSERT_TRUE(start());
     const QByteArray before = ReadBytes(settings.IniPath);
     openImage(QSize(100, 80));
-    ASSERT_EQ(form->Picture2->size(), QSize(100, 80));
+    ASSERT_EQ(ui(form).Picture2->size(), QSize(100, 80));
 
     QString shown;
     options([&](frmOPT* d) {
@@ -100,7 +100,7 @@ TEST_F(OptionsInMainWindow, MagnificationThreeShowsThePictureAt150PercentAfterOk
     });
     EXPECT_EQ(shown, "150 %");
     EXPECT_EQ(settings.MagStep, 3);
-    EXPECT_EQ(form->Picture2->size(), QSize(150, 120));
+    EXPECT_EQ(ui(form).Picture2->size(), QSize(150, 120));
     EXPECT_EQ(settings.MagChanged, 0);
     EXPECT_EQ(ReadBytes(settings.IniPath), before); // written only by "&Save"
 
@@ -113,7 +113,7 @@ TEST_F(OptionsInMainWindow, MagnificationThreeShowsThePictureAt150PercentAfterOk
     });
     EXPECT_EQ(settings.MagStep, 3);
     EXPECT_EQ(settings.MagChanged, 0);
-    EXPECT_EQ(form->Picture2->size(), QSize(90, 60));
+    EXPECT_EQ(ui(form).Picture2->size(), QSize(90, 60));
 }
 
 TEST_F(OptionsInMainWindow, LineWidthReachesEveryLineShapeAndCancelKeepsIt) {
@@ -123,13 +123,13 @@ TEST_F(OptionsInMainWindow, LineWidthReachesEveryLineShapeAndCancelKeepsIt) {
         d->cmdButton[kOk]->click();
     });
     EXPECT_EQ(settings.LineWidth, 3);
-    EXPECT_EQ(form->Picture2->LineWidth(), 3); // one width for all five shapes
+    EXPECT_EQ(ui(form).Picture2->LineWidth(), 3); // one width for all five shapes
 
     options([](frmOPT* d) {
         d->optPenWidth[0]->click();
         d->cmdButton[kCancel]->click();
     });
-    EXPECT_EQ(form->Picture2->LineWidth(), 3);
+    EXPECT_EQ(ui(form).Picture2->LineWidth(), 3);
 }
 
 TEST_F(OptionsInMainWindow, CursorShapeTakesEffectWithItsPrompt) {

@@ -1,9 +1,9 @@
 // The default data path dialog: the tree and its label, the list of file systems with a
 // rollback when one does not answer, the home folder for a path that names no folder, and
 // what "&Save", "&OK" and "&Cancel" take and write, also from inside the options dialog.
-#include "settings/DialogParts.h"
-#include "settings/frmOPT.h"
-#include "settings/frmPath.h"
+#include "dialogs/DialogParts.h"
+#include "dialogs/frmOPT.h"
+#include "dialogs/frmPath.h"
 #include "support/DialogFixture.h"
 #include "support/Form1Fixture.h"
 

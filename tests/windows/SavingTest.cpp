@@ -1,7 +1,7 @@
 // Saving measurements: the data file made at the first save, one row per save in each
 // layout, taking the last row back, auto-increment, the editor that must be closed before
 // a save, and saves that fail without losing anything.
-#include "mainwindow/PictureBox.h"
+#include "display/PictureBox.h"
 #include "records/DataFile.h"
 #include "support/Files.h"
 #include "support/Form1Fixture.h"
@@ -58,38 +58,38 @@ protected:
         fake.clipboard.bitmap = true;
         fake.clipboard.image = QImage(400, 300, QImage::Format_RGB32);
         fake.clipboard.image.fill(Qt::white);
-        form->paste_Click();
+        Form1TestAccess::paste_Click(*form);
     }
 
     // Measures from `from` to `to` (picture pixels) with clicks on the picture; results are
     // in twips of the picture at 100 %, 15 to the pixel.
     void measure(QPoint from, QPoint to) {
         if (settings.MeasureState == 2) {
-            QTest::mouseClick(form->Picture2, Qt::LeftButton, {}, from); // clears the last one
+            QTest::mouseClick(ui(form).Picture2, Qt::LeftButton, {}, from); // clears the last one
         }
         for (const QPoint p : {from, to}) {
-            QTest::mouseMove(form->Picture2, p);
-            QTest::mouseClick(form->Picture2, Qt::LeftButton, {}, p);
+            QTest::mouseMove(ui(form).Picture2, p);
+            QTest::mouseClick(ui(form).Picture2, Qt::LeftButton, {}, p);
         }
-        QTest::mouseDClick(form->Picture2, Qt::LeftButton, {}, to);
-        ASSERT_TRUE(form->Command1->isEnabled());
+        QTest::mouseDClick(ui(form).Picture2, Qt::LeftButton, {}, to);
+        ASSERT_TRUE(ui(form).Command1->isEnabled());
     }
 
     // Types `comment` and presses Enter in the comment box, choosing the data file when the
     // save asks for it.
     void save(const QString& comment) {
-        form->Text1->setFocus();
-        form->Text1->setText(comment);
+        ui(form).Text1->setFocus();
+        ui(form).Text1->setText(comment);
         fake.fileDialogs.answers.push_back(data);
-        QTest::keyClick(form->Text1, Qt::Key_Return);
+        QTest::keyClick(ui(form).Text1, Qt::Key_Return);
         fake.fileDialogs.answers.clear();
     }
 
     bool saveGroupEnabled() const {
-        const bool all =
-            form->Command1->isEnabled() && form->Topen->isEnabled() && form->rsave->isEnabled();
-        const bool any =
-            form->Command1->isEnabled() || form->Topen->isEnabled() || form->rsave->isEnabled();
+        const bool all = ui(form).Command1->isEnabled() && ui(form).Topen->isEnabled() &&
+                         ui(form).rsave->isEnabled();
+        const bool any = ui(form).Command1->isEnabled() || ui(form).Topen->isEnabled() ||
+                         ui(form).rsave->isEnabled();
         EXPECT_EQ(all, any) << "the save group is enabled only in part";
         return all;
     }
@@ -100,7 +100,7 @@ protected:
 
 TEST_F(Saving, TheFirstSaveMakesTheDataFileWithItsHeaderThenTheRow) {
     startWith();
-    EXPECT_FALSE(form->mnuNOTEPAD->isEnabled());
+    EXPECT_FALSE(ui(form).mnuNOTEPAD->isEnabled());
     measure({10, 20}, {110, 95}); // 100 pixels across, 75 down
     save("A1");
 
@@ -115,8 +115,8 @@ TEST_F(Saving, TheFirstSaveMakesTheDataFileWithItsHeaderThenTheRow) {
 
     EXPECT_EQ(ReadBytes(data), "Disttance\tdX\tdY\tcomment\r\n1875\t1500\t1125\tA1\r\n");
     EXPECT_EQ(settings.DataFileReady, 1);
-    EXPECT_TRUE(form->mnuNOTEPAD->isEnabled());
-    EXPECT_TRUE(form->Undo->isEnabled());
+    EXPECT_TRUE(ui(form).mnuNOTEPAD->isEnabled());
+    EXPECT_TRUE(ui(form).Undo->isEnabled());
     EXPECT_FALSE(saveGroupEnabled());
     EXPECT_TRUE(fake.messages.shown.isEmpty());
 
@@ -161,7 +161,7 @@ TEST_F(Saving, WithoutADefaultFolderTheFileDialogOpensInTheHomeFolder) {
     ASSERT_TRUE(start());
     fake.clipboard.bitmap = true;
     fake.clipboard.image = QImage(400, 300, QImage::Format_RGB32);
-    form->paste_Click();
+    Form1TestAccess::paste_Click(*form);
     measure({10, 20}, {110, 95});
     save("A1");
     ASSERT_EQ(fake.fileDialogs.requests.size(), 1);
@@ -171,12 +171,12 @@ TEST_F(Saving, WithoutADefaultFolderTheFileDialogOpensInTheHomeFolder) {
 TEST_F(Saving, CancellingTheFileDialogWritesNothingAndKeepsTheRecordPending) {
     startWith();
     measure({10, 20}, {110, 95});
-    form->Text1->setText("A1");
-    form->Command1->click(); // no answer scripted: the dialog is cancelled
+    ui(form).Text1->setText("A1");
+    ui(form).Command1->click(); // no answer scripted: the dialog is cancelled
     EXPECT_FALSE(QFileInfo::exists(data));
     EXPECT_EQ(settings.DataFileReady, 0);
     EXPECT_TRUE(saveGroupEnabled());
-    EXPECT_FALSE(form->Undo->isEnabled());
+    EXPECT_FALSE(ui(form).Undo->isEnabled());
     EXPECT_TRUE(fake.messages.shown.isEmpty());
 
     save("A1"); // the next save asks again
@@ -190,29 +190,29 @@ TEST_F(Saving, UndoTakesBackOnlyTheLastRow) {
     save("a");
     measure({5, 5}, {65, 85});
     save("b");
-    form->Undo->trigger();
+    ui(form).Undo->trigger();
     EXPECT_EQ(ReadBytes(data), "Disttance,dX,dY,comment\r\n750,450,600,a\r\n");
-    EXPECT_FALSE(form->Undo->isEnabled()); // one level only
-    EXPECT_FALSE(saveGroupEnabled());      // the record taken back is not pending again
+    EXPECT_FALSE(ui(form).Undo->isEnabled()); // one level only
+    EXPECT_FALSE(saveGroupEnabled());         // the record taken back is not pending again
 
     // The next save refreshes the backup first: its undo removes that row alone.
     measure({5, 5}, {14, 17});
     save("c");
-    form->Undo->trigger();
+    ui(form).Undo->trigger();
     EXPECT_EQ(ReadBytes(data), "Disttance,dX,dY,comment\r\n750,450,600,a\r\n");
 }
 
 TEST_F(Saving, AutoIncrementAdvancesTheCommentAfterTheRowIsWritten) {
     startWith("delimiter=2\n");
-    form->chkAI->setChecked(true);
+    ui(form).chkAI->setChecked(true);
     measure({5, 5}, {35, 45});
-    form->Text1->setText("No.9x9");
-    form->Text1->setCursorPosition(3);
+    ui(form).Text1->setText("No.9x9");
+    ui(form).Text1->setCursorPosition(3);
     fake.fileDialogs.answers.push_back(data);
-    form->Command1->click();
+    ui(form).Command1->click();
     EXPECT_EQ(ReadBytes(data), "Disttance dX dY comment\r\n750 450 600 No.9x9\r\n");
-    EXPECT_EQ(form->Text1->text(), "No.9x10");
-    EXPECT_EQ(form->Text1->cursorPosition(), 3);
+    EXPECT_EQ(ui(form).Text1->text(), "No.9x10");
+    EXPECT_EQ(ui(form).Text1->cursorPosition(), 3);
 }
 
 TEST_F(Saving, ASaveWhileTheEditorRunsIsRefusedAndTheEditorComesToTheFront) {
@@ -222,7 +222,7 @@ TEST_F(Saving, ASaveWhileTheEditorRunsIsRefusedAndTheEditorComesToTheFront) {
     save("a");
     const QByteArray saved = ReadBytes(data);
 
-    form->mnuNOTEPAD->trigger();
+    ui(form).mnuNOTEPAD->trigger();
     ASSERT_EQ(fake.processes.launched.size(), 1);
     EXPECT_EQ(fake.processes.launched[0].program, "stand-in-editor");
     // The path is one argument, blank and all.
@@ -239,10 +239,10 @@ TEST_F(Saving, ASaveWhileTheEditorRunsIsRefusedAndTheEditorComesToTheFront) {
     EXPECT_EQ(fake.desktop.activated, QList<int32_t>{editor});
     EXPECT_EQ(ReadBytes(data), saved);
     EXPECT_TRUE(saveGroupEnabled());
-    EXPECT_EQ(form->Text1->text(), "b");
+    EXPECT_EQ(ui(form).Text1->text(), "b");
 
     fake.processes.running.remove(editor); // the user quits the editor
-    form->Command1->click();
+    ui(form).Command1->click();
     EXPECT_EQ(ReadBytes(data), saved + "1500\t900\t1200\tb\r\n");
     EXPECT_EQ(settings.EditorRunning, 0);
     EXPECT_EQ(fake.messages.shown.size(), 1);
@@ -253,8 +253,8 @@ TEST_F(Saving, OnlyTheEditorStartedLastIsWaitedFor) {
     startWith();
     measure({5, 5}, {35, 45});
     save("a");
-    form->mnuNOTEPAD->trigger();
-    form->mnuNOTEPAD->trigger();
+    ui(form).mnuNOTEPAD->trigger();
+    ui(form).mnuNOTEPAD->trigger();
     ASSERT_EQ(fake.processes.launched.size(), 2);
     fake.processes.running.remove(settings.EditorTaskId); // the second one is closed
     measure({5, 5}, {65, 85});
@@ -269,7 +269,7 @@ TEST_F(Saving, AnEditorThatCannotStartIsReported) {
     measure({5, 5}, {35, 45});
     save("a");
     fake.processes.failLaunch = true;
-    form->mnuNOTEPAD->trigger();
+    ui(form).mnuNOTEPAD->trigger();
     ASSERT_EQ(fake.messages.shown.size(), 1);
     EXPECT_TRUE(fake.messages.shown[0].text.contains("could not be started"));
     EXPECT_EQ(settings.EditorRunning, 0);
@@ -291,11 +291,11 @@ TEST_F(Saving, AFailedAppendKeepsTheRecordPendingAndTheFileAsItWas) {
     ASSERT_EQ(fake.messages.shown.size(), 1);
     EXPECT_TRUE(fake.messages.shown[0].text.contains("was not saved"));
     EXPECT_TRUE(fake.messages.shown[0].text.contains("read-only"));
-    EXPECT_EQ(form->Text1->text(), "b");
+    EXPECT_EQ(ui(form).Text1->text(), "b");
 
     QFile::setPermissions(data, QFile::ReadOwner | QFile::WriteOwner);
     QFile::remove(data);
-    form->Command1->click();
+    ui(form).Command1->click();
     EXPECT_FALSE(QFileInfo::exists(data)); // never made again without its header
     EXPECT_TRUE(saveGroupEnabled());
     ASSERT_EQ(fake.messages.shown.size(), 2);
@@ -311,23 +311,23 @@ TEST_F(Saving, AnUndoThatCannotTakeBackTheRowTellsWhyAndChangesNothing) {
     measure({5, 5}, {65, 85});
     save("b");
     const QByteArray saved = ReadBytes(data);
-    ASSERT_TRUE(QFile::remove(form->DataFile().BackupPath()));
-    form->Undo->trigger();
+    ASSERT_TRUE(QFile::remove(Form1TestAccess::DataFile(*form).BackupPath()));
+    ui(form).Undo->trigger();
     ASSERT_EQ(fake.messages.shown.size(), 1);
     EXPECT_TRUE(fake.messages.shown[0].text.contains("could not be taken back"));
     EXPECT_EQ(ReadBytes(data), saved);
-    EXPECT_FALSE(form->Undo->isEnabled());
+    EXPECT_FALSE(ui(form).Undo->isEnabled());
 
     measure({5, 5}, {14, 17});
     save("c");
-    ASSERT_TRUE(form->Undo->isEnabled());
+    ASSERT_TRUE(ui(form).Undo->isEnabled());
     ASSERT_TRUE(WriteBytes(data, ReadBytes(data) + "typed by hand\r\n"));
     const QByteArray edited = ReadBytes(data);
-    form->Undo->trigger();
+    ui(form).Undo->trigger();
     ASSERT_EQ(fake.messages.shown.size(), 2);
     EXPECT_TRUE(fake.messages.shown[1].text.contains("has changed"));
     EXPECT_EQ(ReadBytes(data), edited);
-    EXPECT_FALSE(form->Undo->isEnabled());
+    EXPECT_FALSE(ui(form).Undo->isEnabled());
 }
 
 TEST_F(Saving, TheBackupLivesInThePrivateStateFolder) {
@@ -335,7 +335,7 @@ TEST_F(Saving, TheBackupLivesInThePrivateStateFolder) {
     measure({5, 5}, {35, 45});
     save("a");
     EXPECT_TRUE(BackupFolder().startsWith(xdg.stateHome()));
-    const QString backup = form->DataFile().BackupPath();
+    const QString backup = Form1TestAccess::DataFile(*form).BackupPath();
     EXPECT_TRUE(backup.startsWith(BackupFolder() + "/"));
     EXPECT_EQ(ReadBytes(backup), "Disttance\tdX\tdY\tcomment\r\n");
 }

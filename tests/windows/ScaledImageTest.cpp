@@ -1,5 +1,5 @@
 // The picture as shown at a magnification, made a tile at a time.
-#include "acquisition/ScaledImage.h"
+#include "display/ScaledImage.h"
 
 #include <QPainter>
 #include <gtest/gtest.h>

@@ -1,11 +1,11 @@
 // The settings dialogs and the help window as they look: every control shows its whole text
 // inside its frame with the usual, a large and a Japanese font, and screenshots of each are
 // written to <build>/screenshots for a person to look at.
-#include "settings/ContextHelp.h"
-#include "settings/HelpWindow.h"
-#include "settings/aboutDialog.h"
-#include "settings/frmOPT.h"
-#include "settings/frmPath.h"
+#include "dialogs/aboutDialog.h"
+#include "dialogs/frmOPT.h"
+#include "dialogs/frmPath.h"
+#include "help/ContextHelp.h"
+#include "help/HelpWindow.h"
 #include "support/DialogFixture.h"
 #include "support/WaitFor.h"
 

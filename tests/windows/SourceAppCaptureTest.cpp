@@ -2,8 +2,8 @@
 // platform services: activation, the access key, the wait for the picture, the paste at once
 // or on Timer1, and the restart of a source application that has gone.
 #include "acquisition/SourceAppCapture.h"
+#include "display/PictureBox.h"
 #include "mainwindow/Form1.h"
-#include "mainwindow/PictureBox.h"
 #include "settings/SettingsModule.h"
 #include "support/Form1Fixture.h"
 #include "support/WaitFor.h"
@@ -61,7 +61,7 @@ protected:
     }
 
     void expectPastedAndReset(QSize size) {
-        EXPECT_EQ(form->Picture2->size(), size);
+        EXPECT_EQ(ui(form).Picture2->size(), size);
         EXPECT_EQ(settings.ImageSource, 2);
         EXPECT_EQ(settings.MeasureState, 0);
         EXPECT_EQ(form->windowTitle(), "LQ 始点をクリック");
@@ -84,15 +84,15 @@ TEST_F(SourceAppCaptureTest, CtrlAWaitsUntilTheSourceAppHasCopiedThenPastesAndRe
               QList<std::chrono::milliseconds>{SourceAppCapture::kPictureBound});
     EXPECT_EQ(fake.desktop.ownFocusCount, 1);
     expectPastedAndReset({300, 200});
-    EXPECT_FALSE(form->Timer1->isActive());
+    EXPECT_FALSE(ui(form).Timer1->isActive());
     EXPECT_TRUE(messages().isEmpty());
 
     // The pop-up's command does the same.
     copiesOnKeys(picture({120, 90}, 0x00ff00));
     fake.clipboard.whileWaiting = nullptr;
-    form->mnuRsource->trigger();
+    ui(form).mnuRsource->trigger();
     EXPECT_EQ(fake.desktop.keysSent.size(), 2);
-    EXPECT_EQ(form->Picture2->size(), QSize(120, 90));
+    EXPECT_EQ(ui(form).Picture2->size(), QSize(120, 90));
 }
 
 TEST_F(SourceAppCaptureTest, KeysThatCannotBeTypedAreNotWaitedForButThePasteStillRuns) {
@@ -100,7 +100,7 @@ TEST_F(SourceAppCaptureTest, KeysThatCannotBeTypedAreNotWaitedForButThePasteStil
     fake.desktop.keysFail = true;
     fake.clipboard.Put(picture({80, 60}, 0x0000ff)); // whatever the clipboard held before
     measuring();
-    form->mnuFromSA->trigger();
+    ui(form).mnuFromSA->trigger();
     EXPECT_EQ(fake.desktop.keysSent.size(), 1);
     EXPECT_TRUE(fake.clipboard.waits.isEmpty());
     EXPECT_EQ(fake.desktop.ownFocusCount, 1);
@@ -111,16 +111,16 @@ TEST_F(SourceAppCaptureTest, DelayedCapturePastesOnceWhenTimer1FiresHoweverOften
     startWith(1, 300);
     copiesOnKeys(picture({200, 150}, 0xff00ff));
     measuring();
-    form->mnuFromSA->trigger();
-    form->mnuRsource->trigger(); // a second capture while the paste is pending
+    ui(form).mnuFromSA->trigger();
+    ui(form).mnuRsource->trigger(); // a second capture while the paste is pending
     EXPECT_EQ(fake.desktop.keysSent, (QList<QPair<QString, bool>>{{"%p", false}, {"%p", false}}));
     EXPECT_TRUE(fake.clipboard.waits.isEmpty());
-    ASSERT_TRUE(form->Timer1->isActive());
-    EXPECT_EQ(form->Timer1->interval(), 300);
+    ASSERT_TRUE(ui(form).Timer1->isActive());
+    EXPECT_EQ(ui(form).Timer1->interval(), 300);
     EXPECT_EQ(fake.clipboard.bitmapReads, 0);
     EXPECT_EQ(settings.MeasureState, 2);
 
-    ASSERT_TRUE(waitFor([&] { return !form->Timer1->isActive(); }, 3000));
+    ASSERT_TRUE(waitFor([&] { return !ui(form).Timer1->isActive(); }, 3000));
     QTest::qWait(400); // long enough for a second paste, were there one
     EXPECT_EQ(fake.clipboard.bitmapReads, 1);
     EXPECT_EQ(fake.desktop.ownFocusCount, 1);
@@ -145,11 +145,11 @@ TEST_F(SourceAppCaptureTest, NoPasteFollowsAZeroDelayOrAnUnknownWaitingMode) {
         startWith(c.noWait, c.delayMs);
         settings.NoWait = int16_t(c.noWait); // lq.ini only ever yields 0 or 1
         copiesOnKeys(picture({50, 50}, 0xffffff));
-        form->mnuFromSA->trigger();
+        ui(form).mnuFromSA->trigger();
         QTest::qWait(100);
         EXPECT_EQ(fake.desktop.activated.size(), 1);
         EXPECT_EQ(fake.desktop.keysSent.size(), c.keysSent ? 1 : 0);
-        EXPECT_FALSE(form->Timer1->isActive());
+        EXPECT_FALSE(ui(form).Timer1->isActive());
         EXPECT_EQ(fake.clipboard.bitmapReads, 0);
         EXPECT_NE(settings.ImageSource, 2);
     }
@@ -163,7 +163,7 @@ TEST_F(SourceAppCaptureTest, SourceAppClosedByHandIsRestartedWithAMessageAndCapt
     fake.desktop.windows.insert(second);
     copiesOnKeys(picture({160, 100}, 0x808000));
     measuring();
-    form->mnuFromSA->trigger();
+    ui(form).mnuFromSA->trigger();
 
     EXPECT_EQ(messages(), QStringList{kRestart});
     EXPECT_EQ(fake.messages.shown[0].title, "Linealis");
@@ -180,7 +180,7 @@ TEST_F(SourceAppCaptureTest, SourceAppClosedByHandIsRestartedWithAMessageAndCapt
 TEST_F(SourceAppCaptureTest, RelaunchThatCannotBeActivatedEndsTheProgramAfterTheSecondMessage) {
     startWith(0);
     fake.processes.running.remove(settings.SourceAppTaskId);
-    form->mnuFromSA->trigger(); // the new one shows no window
+    ui(form).mnuFromSA->trigger(); // the new one shows no window
     EXPECT_EQ(messages(), (QStringList{kRestart, kCannotContinue, kReminder}));
     EXPECT_TRUE(fake.desktop.keysSent.isEmpty());
     EXPECT_FALSE(form->isVisible());
@@ -190,18 +190,18 @@ TEST_F(SourceAppCaptureTest, SourceAppThatCannotStartIsReportedAndTheNextCapture
     startWith(0);
     fake.processes.running.remove(settings.SourceAppTaskId);
     fake.processes.failLaunch = true; // the program has meanwhile gone from its folder
-    form->mnuFromSA->trigger();
+    ui(form).mnuFromSA->trigger();
     ASSERT_EQ(messages().size(), 2);
     EXPECT_EQ(messages()[0], kRestart);
     EXPECT_TRUE(messages()[1].contains("/opt/capture/grab"));
     EXPECT_EQ(settings.SourceAppTaskId, 0);
     EXPECT_TRUE(fake.desktop.keysSent.isEmpty());
     EXPECT_TRUE(form->isVisible());
-    EXPECT_TRUE(form->mnuFromSA->isVisible());
+    EXPECT_TRUE(ui(form).mnuFromSA->isVisible());
 
     // Still missing: one message per capture, no claim that it was closed.
     fake.messages.shown.clear();
-    form->mnuFromSA->trigger();
+    ui(form).mnuFromSA->trigger();
     ASSERT_EQ(messages().size(), 1);
     EXPECT_TRUE(messages()[0].contains("could not be started"));
 
@@ -211,10 +211,10 @@ TEST_F(SourceAppCaptureTest, SourceAppThatCannotStartIsReportedAndTheNextCapture
     settings.SourceAppPath = QStringLiteral("/usr/bin/grab");
     fake.desktop.windows.insert(fake.processes.nextTaskId);
     copiesOnKeys(picture({90, 70}, 0x008080));
-    form->mnuFromSA->trigger();
+    ui(form).mnuFromSA->trigger();
     EXPECT_TRUE(messages().isEmpty());
     EXPECT_EQ(fake.processes.launched.last().program, "/usr/bin/grab");
-    EXPECT_EQ(form->Picture2->size(), QSize(90, 70));
+    EXPECT_EQ(ui(form).Picture2->size(), QSize(90, 70));
 }
 
 TEST_F(SourceAppCaptureTest, WithoutX11TheCaptureSaysSoAndTheProgramGoesOn) {
@@ -222,7 +222,7 @@ TEST_F(SourceAppCaptureTest, WithoutX11TheCaptureSaysSoAndTheProgramGoesOn) {
     fake.desktop.available = false;
     fake.clipboard.Put(picture({40, 40}, 0));
     measuring();
-    form->mnuFromSA->trigger();
+    ui(form).mnuFromSA->trigger();
     ASSERT_EQ(messages().size(), 1);
     EXPECT_TRUE(messages()[0].contains("X11"));
     EXPECT_EQ(fake.processes.launched.size(), 1); // no restart

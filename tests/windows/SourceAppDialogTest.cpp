@@ -1,6 +1,6 @@
 // The source application dialog on the offscreen platform: how it is prepared from the
 // settings, the key and delay boxes, "&Browse", and what "&Save", "&OK" and "&Cancel" commit.
-#include "acquisition/frmSourceAPP.h"
+#include "dialogs/frmSourceAPP.h"
 #include "settings/SettingsModule.h"
 #include "support/FakePlatform.h"
 #include "support/Files.h"

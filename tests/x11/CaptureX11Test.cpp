@@ -3,10 +3,10 @@
 // Alt+P. Message boxes are real and answered by the test; screenshots go to
 // build/screenshots/.
 #include "acquisition/SourceAppCapture.h"
-#include "acquisition/frmSourceAPP.h"
+#include "dialogs/frmSourceAPP.h"
+#include "display/PictureBox.h"
 #include "helpers/fakecapture.h"
 #include "mainwindow/Form1.h"
-#include "mainwindow/PictureBox.h"
 #include "platform/LinuxProcessService.h"
 #include "platform/PlatformServices.h"
 #include "platform/QtClipboard.h"
@@ -160,7 +160,7 @@ protected:
 
     // The picture shown is fakecapture's picture `number`, at its own size.
     void expectPicture(int number) {
-        const QImage& shown = form->Picture2->Picture();
+        const QImage& shown = ui(form).Picture2->Picture();
         ASSERT_EQ(shown.size(), fakecapture::kPictureSize);
         EXPECT_EQ(QColor(shown.pixel(20, 20)), fakecapture::CaptureColour(number))
             << "picture " << number;
@@ -197,7 +197,7 @@ TEST_F(CaptureX11, WaitingCapturePastesThePictureTheSourceAppCopiedAfterTheKeys)
         settings.MeasureState = 2;
         QElapsedTimer timer;
         timer.start();
-        form->mnuFromSA->trigger();
+        ui(form).mnuFromSA->trigger();
         EXPECT_GE(timer.elapsed(), 350);
         EXPECT_LT(timer.elapsed(), 5000);
         expectPicture(number);
@@ -215,18 +215,18 @@ TEST_F(CaptureX11, DelayedCapturePastesOnceAfterTheDelay) {
     startWith(1, 500);
     QElapsedTimer timer;
     timer.start();
-    form->mnuFromSA->trigger();
-    EXPECT_TRUE(form->Picture2->Picture().isNull()); // nothing yet
-    ASSERT_TRUE(form->Timer1->isActive());
-    ASSERT_TRUE(waitFor([&] { return !form->Timer1->isActive(); }, 5000));
+    ui(form).mnuFromSA->trigger();
+    EXPECT_TRUE(ui(form).Picture2->Picture().isNull()); // nothing yet
+    ASSERT_TRUE(ui(form).Timer1->isActive());
+    ASSERT_TRUE(waitFor([&] { return !ui(form).Timer1->isActive(); }, 5000));
     EXPECT_GE(timer.elapsed(), 450);
     expectPicture(1);
     EXPECT_EQ(clipboard.takes, 1);
 
     // Two captures in a row while the paste is pending: one paste, of the second picture.
-    form->mnuFromSA->trigger();
-    form->mnuRsource->trigger();
-    ASSERT_TRUE(waitFor([&] { return !form->Timer1->isActive(); }, 5000));
+    ui(form).mnuFromSA->trigger();
+    ui(form).mnuRsource->trigger();
+    ASSERT_TRUE(waitFor([&] { return !ui(form).Timer1->isActive(); }, 5000));
     QTest::qWait(700);
     EXPECT_EQ(clipboard.takes, 2);
     expectPicture(3);
@@ -239,7 +239,7 @@ TEST_F(CaptureX11, SourceAppClosedByHandIsStartedAgainAfterAMessageAndCapturedTh
     killSourceApp();
     MessageAnswerer answerer;
     answerer.beforeAnswer = [](QMessageBox*) { screenshot("capture-restart-message.png"); };
-    form->mnuFromSA->trigger();
+    ui(form).mnuFromSA->trigger();
 
     EXPECT_EQ(answerer.seen, QStringList{SourceAppCapture::RestartMessage()});
     EXPECT_EQ(answerer.titles, QStringList{"Linealis"});
@@ -257,13 +257,13 @@ TEST_F(CaptureX11, RelaunchThatCannotBeActivatedEndsTheProgramAfterTheSecondMess
     MessageAnswerer answerer;
     QElapsedTimer timer;
     timer.start();
-    form->mnuFromSA->trigger();
+    ui(form).mnuFromSA->trigger();
     EXPECT_LT(timer.elapsed(), 5000);
     EXPECT_EQ(answerer.seen, (QStringList{SourceAppCapture::RestartMessage(),
                                           SourceAppCapture::CannotContinueMessage(),
                                           "Please close the source app."}));
     EXPECT_FALSE(form->isVisible());
-    EXPECT_TRUE(form->Picture2->Picture().isNull());
+    EXPECT_TRUE(ui(form).Picture2->Picture().isNull());
 }
 
 TEST_F(CaptureX11, SourceAppDialogOpensAtItsPlaceUnderTheWindowManager) {

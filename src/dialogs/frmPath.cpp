@@ -1,9 +1,9 @@
-#include "settings/frmPath.h"
+#include "dialogs/frmPath.h"
 
+#include "dialogs/DialogParts.h"
 #include "platform/MessageService.h"
 #include "platform/PlatformServices.h"
 #include "platform/SystemInfo.h"
-#include "settings/DialogParts.h"
 #include "settings/SettingsModule.h"
 
 #include <QComboBox>

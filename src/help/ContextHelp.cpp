@@ -1,8 +1,8 @@
-#include "settings/ContextHelp.h"
+#include "help/ContextHelp.h"
 
+#include "help/HelpBook.h"
+#include "help/HelpWindow.h"
 #include "platform/MessageService.h"
-#include "settings/HelpBook.h"
-#include "settings/HelpWindow.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,4 +1,4 @@
-#include "settings/HelpWindow.h"
+#include "help/HelpWindow.h"
 
 #include <QHBoxLayout>
 #include <QPushButton>

@@ -2,7 +2,7 @@
 // or hidden. It forwards to one of the box's five inverting line shapes.
 #pragma once
 
-#include "mainwindow/PictureBox.h"
+#include "display/PictureBox.h"
 
 class LineControl {
 public:

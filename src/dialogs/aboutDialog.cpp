@@ -1,4 +1,4 @@
-#include "settings/aboutDialog.h"
+#include "dialogs/aboutDialog.h"
 
 #include "platform/SystemInfo.h"
 #include "settings/SettingsModule.h"

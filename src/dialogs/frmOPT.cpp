@@ -1,13 +1,13 @@
-#include "settings/frmOPT.h"
+#include "dialogs/frmOPT.h"
 
-#include "acquisition/frmSourceAPP.h"
+#include "dialogs/DialogParts.h"
+#include "dialogs/frmPath.h"
+#include "dialogs/frmSourceAPP.h"
+#include "help/ContextHelp.h"
+#include "help/HelpTopics.h"
 #include "platform/PlatformServices.h"
 #include "platform/SystemInfo.h"
-#include "settings/ContextHelp.h"
-#include "settings/DialogParts.h"
-#include "settings/HelpTopics.h"
 #include "settings/SettingsModule.h"
-#include "settings/frmPath.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>

@@ -1,4 +1,4 @@
-#include "mainwindow/PictureBox.h"
+#include "display/PictureBox.h"
 
 #include <QMouseEvent>
 #include <QPaintEngine>

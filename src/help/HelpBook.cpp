@@ -1,4 +1,4 @@
-#include "settings/HelpBook.h"
+#include "help/HelpBook.h"
 
 #include <QDir>
 #include <QFileInfo>

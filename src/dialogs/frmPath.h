@@ -3,7 +3,7 @@
 // at once, "&OK" takes it for this run, "&Cancel" takes nothing.
 #pragma once
 
-#include "settings/Volumes.h"
+#include "dialogs/Volumes.h"
 
 #include <QDialog>
 #include <QList>

@@ -1,4 +1,4 @@
-#include "acquisition/frmSourceAPP.h"
+#include "dialogs/frmSourceAPP.h"
 
 #include "platform/MessageService.h"
 #include "platform/PlatformServices.h"

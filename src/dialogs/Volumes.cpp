@@ -1,4 +1,4 @@
-#include "settings/Volumes.h"
+#include "dialogs/Volumes.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,4 +1,4 @@
-#include "acquisition/ScaledImage.h"
+#include "display/ScaledImage.h"
 
 #include "acquisition/ImageLoader.h"
 

@@ -1,4 +1,4 @@
-#include "settings/DialogParts.h"
+#include "dialogs/DialogParts.h"
 
 #include <QPainter>
 #include <QStyle>

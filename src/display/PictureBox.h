@@ -3,7 +3,7 @@
 // pixels to its owner.
 #pragma once
 
-#include "acquisition/ScaledImage.h"
+#include "display/ScaledImage.h"
 
 #include <QImage>
 #include <QLineF>
