@@ -344,11 +344,11 @@ void frmOPT::optPenWidth_Click(int Index) {
 
 void frmOPT::optCursor_Click(int Index) {
     PendingCursorShape = int16_t(Index);
-    if (Index == 1) {
-        PendingMeasureState = -1;
+    if (PendingCursorShape == CursorShape::FreeAngle) {
+        PendingMeasureState = MeasureState::LockSlope;
         settings_.SlopeLocked = 0;
     } else {
-        PendingMeasureState = 0;
+        PendingMeasureState = MeasureState::StartPoint;
     }
 }
 

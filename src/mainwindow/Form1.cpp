@@ -329,7 +329,7 @@ bool Form1::Form_Load() {
     settings_.VersionText = QStringLiteral("ver.2.13b");
     settings_.StartupDone = 0;
     settings_.DataFileReady = 0;
-    settings_.ImageSource = 0;
+    settings_.ImageSource = ImageSource::None;
     records_->CommentField = QString(10, QLatin1Char(' '));
     settings_.SlopeLocked = 0;
     timDC->setInterval(platform_.system.DoubleClickTime());
@@ -355,7 +355,8 @@ bool Form1::Form_Load() {
             item->setVisible(true);
         }
     }
-    setWindowTitle(settings_.CursorShape == 1 ? Prompts::FixSlope : Prompts::StartPoint);
+    setWindowTitle(settings_.CursorShape == CursorShape::FreeAngle ? Prompts::FixSlope
+                                                                   : Prompts::StartPoint);
     if (settings_.SourceAppEnabled == 1) {
         LaunchSourceApp();
     }
@@ -363,14 +364,15 @@ bool Form1::Form_Load() {
 }
 
 void Form1::Form_Resize() {
-    if (isMinimized() || (settings_.SourceAppEnabled == 1 && settings_.ImageSource == 2)) {
+    if (isMinimized() ||
+        (settings_.SourceAppEnabled == 1 && settings_.ImageSource == ImageSource::Clipboard)) {
         return;
     }
     placement_.PlaceTopRight();
 }
 
 void Form1::Picture2_Resize() {
-    if (settings_.SourceAppEnabled == 1 && settings_.ImageSource == 2) {
+    if (settings_.SourceAppEnabled == 1 && settings_.ImageSource == ImageSource::Clipboard) {
         UpdatePictureHost();
         return;
     }
@@ -451,9 +453,9 @@ void Form1::Form_Activate() {
     if (settings_.MagChanged != 1) {
         return;
     }
-    if (settings_.ImageSource == 1) {
+    if (settings_.ImageSource == ImageSource::File) {
         Reroad_Click();
-    } else if (settings_.ImageSource == 2) {
+    } else if (settings_.ImageSource == ImageSource::Clipboard) {
         paste_Click();
     }
     settings_.MagChanged = 0;
@@ -659,7 +661,7 @@ bool Form1::LoadImage(bool reportFailure) {
         }
         return false;
     }
-    settings_.ImageSource = 1;
+    settings_.ImageSource = ImageSource::File;
     Reroad->setEnabled(true);
     rreroad->setEnabled(true);
     mnuInfo->setEnabled(true);
@@ -693,7 +695,7 @@ void Form1::paste_Click() {
     if (image.isNull() || !ShowImage(image)) {
         return;
     }
-    settings_.ImageSource = 2;
+    settings_.ImageSource = ImageSource::Clipboard;
     mnuInfo->setEnabled(true);
 }
 

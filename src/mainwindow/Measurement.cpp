@@ -32,21 +32,21 @@ void MeasureLogic::SetEnds(int index, float X1, float Y1, float X2, float Y2) {
 
 MeasureUpdate MeasureLogic::MouseMove(float X, float Y, float W, float H) {
     MeasureUpdate update;
-    if (settings_.MeasureState == 2) {
+    if (settings_.MeasureState == MeasureState::Result) {
         return update; // the lines stay where the end point was clicked
     }
     switch (settings_.CursorShape) {
-    case 0:
+    case CursorShape::LargeCross:
         SetEnds(0, X, 0, X, H);
         SetEnds(1, 0, Y, W, Y);
         break;
-    case 1:
+    case CursorShape::FreeAngle:
         MoveFreeAngleCross(X, Y, W, H);
         break;
-    case 2:
+    case CursorShape::SmallCross:
         SetEnds(0, X, Y - kSmallCrossArm, X, Y + kSmallCrossArm);
         SetEnds(1, X - kSmallCrossArm, Y, X + kSmallCrossArm, Y);
-        if (settings_.MeasureState == 1) {
+        if (settings_.MeasureState == MeasureState::EndPoint) {
             SetEnds(2, StartX, StartY, X, Y);
         }
         break;
@@ -54,7 +54,8 @@ MeasureUpdate MeasureLogic::MouseMove(float X, float Y, float W, float H) {
         break;
     }
     update.GuideLines = {Ends(0), Ends(1)};
-    if (settings_.CursorShape == 2 && settings_.MeasureState == 1) {
+    if (settings_.CursorShape == CursorShape::SmallCross &&
+        settings_.MeasureState == MeasureState::EndPoint) {
         update.RubberBand = Ends(2);
     }
     return update;
@@ -117,52 +118,55 @@ void MeasureLogic::TurnTowardsCentre(float X, float Y, float W, float H) {
 
 MeasureUpdate MeasureLogic::MouseDown(int Button, float X, float Y) {
     MeasureUpdate update;
-    if (Button == RightButton) {
+    if (Button == kRightButton) {
         return update; // the right button belongs to the pop-up menu
     }
     int16_t& state = settings_.MeasureState;
     switch (state) {
-    case -1:
+    case MeasureState::LockSlope:
         settings_.SlopeLocked = 1;
+        state = MeasureState::StartPoint;
         break;
-    case 0:
+    case MeasureState::StartPoint:
         FreezeGuideLines(update);
         StartX = X;
         StartY = Y;
-        if (settings_.CursorShape == 2) {
+        if (settings_.CursorShape == CursorShape::SmallCross) {
             // The band starts with no length at the start point, not where the last one ended.
             SetEnds(2, StartX, StartY, X, Y);
             update.RubberBand = Ends(2);
             update.RubberBandVisible = true;
         }
+        state = MeasureState::EndPoint;
         break;
-    case 1:
+    case MeasureState::EndPoint:
         EndX = X;
         EndY = Y;
         update.DoubleClickTimer = TimerChange::Start;
+        state = MeasureState::Result;
         break;
-    case 2:
+    case MeasureState::Result:
         update.FrozenLinesVisible = false;
         switch (settings_.CursorShape) {
-        case 0:
-            state = -1;
+        case CursorShape::LargeCross:
+            state = MeasureState::StartPoint;
             break;
-        case 1:
-            state = -2;
+        case CursorShape::FreeAngle:
+            state = MeasureState::LockSlope;
             settings_.SlopeLocked = 0;
             break;
-        case 2:
+        case CursorShape::SmallCross:
             update.RubberBandVisible = false;
-            state = -1;
+            state = MeasureState::StartPoint;
             break;
         default:
+            state = int16_t(state + 1); // an unknown shape leaves the measurement for good
             break;
         }
         break;
     default:
         return update; // not a state of the measurement: left alone
     }
-    state = int16_t(state + 1);
     update.Status = ShowStatus();
     return update;
 }
@@ -175,7 +179,7 @@ void MeasureLogic::FreezeGuideLines(MeasureUpdate& update) {
     }
     update.FrozenLinesVisible = true;
 
-    FrozenCentreHit = settings_.CursorShape == 1 ? CentreHit : int16_t{0};
+    FrozenCentreHit = settings_.CursorShape == CursorShape::FreeAngle ? CentreHit : int16_t{0};
     if (FrozenCentreHit == 1) { // line 0 vertical, line 1 horizontal
         FrozenCrossX = LineX1[0];
         FrozenCrossY = LineY1[1];
@@ -187,7 +191,7 @@ void MeasureLogic::FreezeGuideLines(MeasureUpdate& update) {
 
 MeasureUpdate MeasureLogic::DblClick() {
     MeasureUpdate update;
-    if (settings_.MeasureState < 2) {
+    if (settings_.MeasureState < MeasureState::Result) {
         return update;
     }
     update.DoubleClickTimer = TimerChange::Stop;
@@ -219,7 +223,7 @@ std::optional<std::array<int16_t, 3>> MeasureLogic::Result() const {
     const float scale = 2.0f / float(settings_.MagStep);
     float alongX = 0;
     float alongY = 0;
-    if (settings_.CursorShape == 1) {
+    if (settings_.CursorShape == CursorShape::FreeAngle) {
         // dX is measured along frozen line 0, that is from line 1; dY across line 0.
         const std::array<float, 2> d = DistancesFromFrozenLines();
         alongX = d[1];
@@ -268,11 +272,11 @@ void MeasureLogic::Reset(MeasureUpdate& update) {
     update.RubberBandVisible = false;
     // A time-out still pending would cancel whatever is clicked after this reset.
     update.DoubleClickTimer = TimerChange::Stop;
-    if (settings_.CursorShape == 1) {
-        settings_.MeasureState = -1;
+    if (settings_.CursorShape == CursorShape::FreeAngle) {
+        settings_.MeasureState = MeasureState::LockSlope;
         settings_.SlopeLocked = 0;
     } else {
-        settings_.MeasureState = 0;
+        settings_.MeasureState = MeasureState::StartPoint;
     }
 }
 
@@ -298,13 +302,13 @@ MeasureUpdate MeasureLogic::DoubleClickTimeout() {
 
 std::optional<StatusPrompt> MeasureLogic::ShowStatus() const {
     switch (settings_.MeasureState) {
-    case -1:
+    case MeasureState::LockSlope:
         return StatusPrompt{Prompts::LockSlope, true};
-    case 0:
+    case MeasureState::StartPoint:
         return StatusPrompt{Prompts::StartPoint, true};
-    case 1:
+    case MeasureState::EndPoint:
         return StatusPrompt{Prompts::EndPoint, false};
-    case 2:
+    case MeasureState::Result:
         return StatusPrompt{Prompts::Clear, false};
     default:
         return std::nullopt;

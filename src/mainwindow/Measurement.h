@@ -3,6 +3,8 @@
 // back to its guide lines, caption, pointer, double-click timer and menu captions.
 #pragma once
 
+#include "mainwindow/EventCodes.h"
+
 #include "settings/SettingsModule.h"
 
 #include <QString>
@@ -67,17 +69,12 @@ struct MeasureUpdate {
     std::optional<StatusPrompt> Status;
 };
 
-// The state machine of one measurement after another, in three cursor shapes: 0 the large
-// axis-parallel cross, 1 the free-angle cross that pivots about the picture centre until a
-// click locks its slope, 2 the small cross with a rubber band. It reads `CursorShape` and
+// The state machine of one measurement after another, in three cursor shapes: the large
+// axis-parallel cross, the free-angle cross that pivots about the picture centre until a
+// click locks its slope, and the small cross with a rubber band. It reads `CursorShape` and
 // `MagStep` and keeps `MeasureState` and `SlopeLocked` in the shared settings.
 class MeasureLogic {
 public:
-    // Mouse button codes as the picture box reports them.
-    static constexpr int LeftButton = 1;
-    static constexpr int RightButton = 2;
-    static constexpr int MiddleButton = 4;
-
     explicit MeasureLogic(SettingsModule& settings)
         : settings_(settings) {}
 

@@ -1,5 +1,7 @@
 #include "records/DataFileFormat.h"
 
+#include "settings/SettingsModule.h"
+
 #include "records/CommentRules.h"
 
 namespace {
@@ -26,15 +28,15 @@ QString rightAligned(const QString& text) {
 
 QString HeaderLine(int DataFormat) {
     switch (DataFormat) {
-    case 0:
+    case DataFormat::Tab:
         return QStringLiteral("Disttance\tdX\tdY\tcomment");
-    case 1:
+    case DataFormat::Column:
         return QStringLiteral("distance   dX        dY        comment   ");
-    case 2:
+    case DataFormat::Space:
         return QStringLiteral("Disttance dX dY comment");
-    case 3:
+    case DataFormat::Comma:
         return QStringLiteral("Disttance,dX,dY,comment");
-    case 4:
+    case DataFormat::Csv:
         return QStringLiteral("\"Disttance\",\"dX\",\"dY\",\"comment\"");
     default:
         return {};
@@ -51,20 +53,20 @@ QString RowLine(int DataFormat, int16_t LastDist, int16_t LastDX, int16_t LastDY
                trimmedComment(CommentField);
     };
     switch (DataFormat) {
-    case 0:
+    case DataFormat::Tab:
         DataLine = separated(QLatin1Char('\t'));
         break;
-    case 1:
+    case DataFormat::Column:
         DataLine = rightAligned(DistText) + rightAligned(DXText) + rightAligned(DYText) +
                    QLatin1Char(' ') + CommentFieldFrom(CommentField);
         break;
-    case 2:
+    case DataFormat::Space:
         DataLine = separated(QLatin1Char(' '));
         break;
-    case 3:
+    case DataFormat::Comma:
         DataLine = separated(QLatin1Char(','));
         break;
-    case 4:
+    case DataFormat::Csv:
         return DistText + QLatin1Char(',') + DXText + QLatin1Char(',') + DYText +
                QStringLiteral(",\"") + trimmedComment(CommentField) + QLatin1Char('"');
     default:

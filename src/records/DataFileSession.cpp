@@ -48,10 +48,10 @@ QString DataFileSession::BackupPath() const {
 }
 
 DataFileOutcome DataFileSession::Create(const QString& chosen, int16_t DataFormat) {
-    if (DataFormat < 0 || DataFormat > 4) {
+    if (DataFormat < DataFormat::Tab || DataFormat > DataFormat::Csv) {
         // As on loading the settings: never an empty header, nor empty rows after it.
-        DataFormat = 0;
-        shared_.DataFormat = 0;
+        DataFormat = DataFormat::Tab;
+        shared_.DataFormat = DataFormat::Tab;
     }
     const QString path = ResolvedDataPath(chosen);
     QString error;

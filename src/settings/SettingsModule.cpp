@@ -179,13 +179,13 @@ void UpdateSourceAppInfo(SettingsModule& s) {
             text.append(c.toUpper());
         } else if (c == u'+') {
             text.prepend(QStringLiteral("<Shift>+"));
-            s.AccessKeyModifier = 0;
+            s.AccessKeyModifier = AccessKeyModifier::Shift;
         } else if (c == u'^') {
             text.prepend(QStringLiteral("<Ctrl>+"));
-            s.AccessKeyModifier = 1;
+            s.AccessKeyModifier = AccessKeyModifier::Ctrl;
         } else if (c == u'%') {
             text.prepend(QStringLiteral("<Alt>+"));
-            s.AccessKeyModifier = 2;
+            s.AccessKeyModifier = AccessKeyModifier::Alt;
         }
     }
     s.AccessKeyText = text;

@@ -6,15 +6,51 @@
 #include <QString>
 #include <cstdint>
 
+// Names of the codes some shared variables hold; the variables keep their 16-bit storage,
+// which lq.ini and every window share.
+namespace CursorShape {
+inline constexpr int16_t LargeCross = 0; // vertical and horizontal lines through the pointer
+inline constexpr int16_t FreeAngle = 1;  // turned about the picture centre, locked by a click
+inline constexpr int16_t SmallCross = 2; // a small cross with a rubber band from the start
+} // namespace CursorShape
+
+namespace ImageSource {
+inline constexpr int16_t None = 0;
+inline constexpr int16_t File = 1;
+inline constexpr int16_t Clipboard = 2;
+} // namespace ImageSource
+
+// Where a measurement stands: what the next click does.
+namespace MeasureState {
+inline constexpr int16_t LockSlope = -1; // the free-angle cross turns until a click locks it
+inline constexpr int16_t StartPoint = 0;
+inline constexpr int16_t EndPoint = 1;
+inline constexpr int16_t Result = 2; // the result is shown; a click clears it
+} // namespace MeasureState
+
+namespace DataFormat {
+inline constexpr int16_t Tab = 0;
+inline constexpr int16_t Column = 1;
+inline constexpr int16_t Space = 2;
+inline constexpr int16_t Comma = 3;
+inline constexpr int16_t Csv = 4;
+} // namespace DataFormat
+
+namespace AccessKeyModifier {
+inline constexpr int16_t Shift = 0;
+inline constexpr int16_t Ctrl = 1;
+inline constexpr int16_t Alt = 2;
+} // namespace AccessKeyModifier
+
 struct SettingsModule {
     // Where lq.ini lives; every read and write of a settings entry goes to this file.
     QString IniPath;
 
     // Settings, read from lq.ini at start-up.
-    int16_t DataFormat = 0;       // 0 TAB, 1 column, 2 SPACE, 3 COMMA, 4 CSV
+    int16_t DataFormat = 0;       // DataFormat::Tab ... DataFormat::Csv
     int16_t MagStep = 0;          // 1..4: shown at MagStep/2 of natural size
     int16_t LineWidth = 0;        // 1..4: width of the guide lines
-    int16_t CursorShape = 0;      // 0 large cross, 1 free-angle cross, 2 small cross
+    int16_t CursorShape = 0;      // CursorShape::LargeCross, FreeAngle or SmallCross
     int16_t SourceAppEnabled = 0; // 1 work with a source application
     QString DefaultDataPath;      // starting folder of the data file dialog
     QString SourceAppPath;        // the source application program
@@ -27,9 +63,9 @@ struct SettingsModule {
     int16_t StartupDone = 0;
     int16_t OptionsCancelled = 0;
     int16_t MagChanged = 0;
-    int16_t MeasureState = 0;
+    int16_t MeasureState = 0; // MeasureState::LockSlope ... MeasureState::Result
     int16_t SlopeLocked = 0;
-    int16_t ImageSource = 0; // 0 none, 1 file, 2 clipboard
+    int16_t ImageSource = 0; // ImageSource::None, File or Clipboard
     int32_t ImageWidth = 0;  // natural size of the image, twips
     int32_t ImageHeight = 0;
     int16_t DataFileReady = 0;
@@ -38,7 +74,7 @@ struct SettingsModule {
     int32_t SourceAppTaskId = 0;
     QString SourceAppName;         // file-name part of SourceAppPath
     QString AccessKeyText;         // "<Alt>+P" and the like
-    int16_t AccessKeyModifier = 0; // 0 Shift, 1 Ctrl, 2 Alt
+    int16_t AccessKeyModifier = 0; // AccessKeyModifier::Shift, Ctrl or Alt
     QString AccessKeyLetters;      // letters of the access key, upper case
 };
 

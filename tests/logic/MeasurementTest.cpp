@@ -28,9 +28,9 @@ static std::ostream& operator<<(std::ostream& out, const ResultCaptions& r) {
 
 namespace {
 
-constexpr int kLeft = MeasureLogic::LeftButton;
-constexpr int kRight = MeasureLogic::RightButton;
-constexpr int kMiddle = MeasureLogic::MiddleButton;
+constexpr int kLeft = kLeftButton;
+constexpr int kRight = kRightButton;
+constexpr int kMiddle = kMiddleButton;
 
 bool ChangesNothing(const MeasureUpdate& u) {
     return !u.GuideLines[0] && !u.GuideLines[1] && !u.RubberBand && !u.FrozenLines[0] &&
