@@ -11,6 +11,7 @@
 #include "mainwindow/Form1HelpTopics.h"
 #include "mainwindow/MainWindowKeys.h"
 #include "mainwindow/Prompts.h"
+#include "mainwindow/WindowLayout.h"
 #include "platform/Clipboard.h"
 #include "platform/Desktop.h"
 #include "platform/MessageService.h"
@@ -46,26 +47,6 @@ namespace {
 // Design sizes of the window, in twips.
 constexpr int kInsideWidth = 9540;
 constexpr int kInsideHeight = 6540;
-// The window around the picture box: extra width and height, and the narrowest window.
-constexpr int kFrameExtraWidth = 210;
-constexpr int kFrameExtraHeight = 1212;
-constexpr int kMinimumOuterWidth = 6220;
-
-QAction* addItem(QMenu* menu, const char* name, const QString& caption,
-                 const QKeySequence& shortcut = {}) {
-    QAction* action = menu->addAction(caption);
-    action->setObjectName(QString::fromLatin1(name));
-    if (!shortcut.isEmpty()) {
-        action->setShortcut(shortcut);
-    }
-    return action;
-}
-
-QAction* addBar(QMenu* menu, const char* name) {
-    QAction* action = menu->addSeparator();
-    action->setObjectName(QString::fromLatin1(name));
-    return action;
-}
 
 } // namespace
 
@@ -106,10 +87,8 @@ void Form1::BuildControls() {
     central_->setObjectName(QStringLiteral("Form1Client"));
     setCentralWidget(central_);
 
-    const auto px = [this](int twipsX, int twipsY, int widthTwips, int heightTwips) {
-        return QRect(int(std::lround(twipsX / TwipsX())), int(std::lround(twipsY / TwipsY())),
-                     int(std::lround(widthTwips / TwipsX())),
-                     int(std::lround(heightTwips / TwipsY())));
+    const auto px = [this](int x, int y, int width, int height) {
+        return TwipsToPixels(x, y, width, height, TwipsX(), TwipsY());
     };
 
     Label2 = new QLabel(QStringLiteral("Comment:"), central_);
@@ -128,24 +107,14 @@ void Form1::BuildControls() {
     chkAI->setObjectName(QStringLiteral("chkAI"));
     Picture2->setObjectName(QStringLiteral("Picture2"));
 
-    // The comment strip keeps its design positions, but a control never gets narrower
-    // than its text needs, and the next one moves right to make room (large or CJK fonts).
-    struct Slot {
-        QWidget* widget;
-        QRect design;
-    };
-    const Slot strip[] = {{Label2, px(60, 120, 1095, 255)},
-                          {Text1, px(1260, 60, 2295, 375)},
-                          {Command1, px(3600, 60, 735, 375)},
-                          {chkAI, px(4500, 60, 1755, 345)}};
-    int nextLeft = 0;
-    for (const Slot& slot : strip) {
-        QRect r = slot.design;
-        r.moveLeft(std::max(r.left(), nextLeft));
-        r.setWidth(std::max(r.width(), slot.widget->sizeHint().width()));
-        r.setHeight(std::max(r.height(), slot.widget->sizeHint().height()));
-        slot.widget->setGeometry(r);
-        nextLeft = r.right() + 1 + 4;
+    // The comment strip at its design places, made room for where its texts need more.
+    const QList<QWidget*> strip{Label2, Text1, Command1, chkAI};
+    const QList<QRect> placed = StripGeometry(
+        {px(60, 120, 1095, 255), px(1260, 60, 2295, 375), px(3600, 60, 735, 375),
+         px(4500, 60, 1755, 345)},
+        {Label2->sizeHint(), Text1->sizeHint(), Command1->sizeHint(), chkAI->sizeHint()});
+    for (qsizetype i = 0; i < strip.size(); ++i) {
+        strip[i]->setGeometry(placed[i]);
     }
     const QRect pictureDesign = px(60, 480, 9435, 6015);
     PictureHost->setGeometry(pictureDesign);
@@ -186,70 +155,96 @@ void Form1::BuildMenus() {
     // Keep the three result items in the bar itself, also on desktops with a global menu.
     bar1->setNativeMenuBar(false);
 
-    File = bar1->addMenu(QStringLiteral("&File"));
-    File->setObjectName(QStringLiteral("File"));
-    mnuOpen = addItem(File, "mnuOpen", QStringLiteral("&Road image file"), QKeySequence("Ctrl+O"));
-    Reroad = addItem(File, "Reroad", QStringLiteral("Reroad image"), QKeySequence("Ctrl+R"));
-    Topen = addItem(File, "Topen", QStringLiteral("&Save data"), QKeySequence("Ctrl+S"));
-    mnuSnP =
-        addItem(File, "mnuSnP", QStringLiteral("Save and paste from ..."), QKeySequence("Ctrl+N"));
-    bar = addBar(File, "bar");
-    End = addItem(File, "End", QStringLiteral("Exit"));
-    Reroad->setEnabled(false);
-    Topen->setEnabled(false);
-    mnuSnP->setVisible(false);
-    mnuSnP->setEnabled(false);
+    // Each item: the member that holds it, its name, caption, shortcut and handler; a row
+    // without a caption is a separator.
+    struct Row {
+        QAction* Form1::*item;
+        const char* name;
+        const char* caption = nullptr;
+        const char* shortcut = nullptr;
+        void (Form1::*handler)() = nullptr;
+    };
+    const auto fill = [this](QMenu* menu, std::initializer_list<Row> rows) {
+        for (const Row& row : rows) {
+            QAction* action = row.caption == nullptr
+                                  ? menu->addSeparator()
+                                  : menu->addAction(QString::fromUtf8(row.caption));
+            action->setObjectName(QString::fromLatin1(row.name));
+            if (row.shortcut != nullptr) {
+                action->setShortcut(QKeySequence(QString::fromLatin1(row.shortcut)));
+            }
+            if (row.handler != nullptr) {
+                connect(action, &QAction::triggered, this, row.handler);
+            }
+            this->*row.item = action;
+        }
+    };
+    const auto addMenu = [bar1](const char* name, const char* caption) {
+        QMenu* menu = bar1->addMenu(QString::fromUtf8(caption));
+        menu->setObjectName(QString::fromLatin1(name));
+        return menu;
+    };
 
-    Edit = bar1->addMenu(QStringLiteral("&Edit"));
-    Edit->setObjectName(QStringLiteral("Edit"));
-    Undo = addItem(Edit, "Undo", QStringLiteral("&Undo (delete a line of data)"),
-                   QKeySequence("Ctrl+Z"));
-    mnuRedoraw =
-        addItem(Edit, "mnuRedoraw", QStringLiteral("Redraw image"), QKeySequence("Ctrl+E"));
-    paste = addItem(Edit, "paste", QStringLiteral("&Paste Image"), QKeySequence("Ctrl+V"));
-    mnuFromSA = addItem(Edit, "mnuFromSA", QStringLiteral("Paste image from Source &APP."),
-                        QKeySequence("Ctrl+A"));
-    bar7 = addBar(Edit, "bar7");
-    mnuNOTEPAD =
-        addItem(Edit, "mnuNOTEPAD", QStringLiteral("Edit &data file"), QKeySequence("Ctrl+D"));
-    mnuDOPT = addItem(Edit, "mnuDOPT", QStringLiteral("&Options"));
-    Undo->setEnabled(false);
-    mnuFromSA->setVisible(false);
-    mnuNOTEPAD->setEnabled(false);
+    File = addMenu("File", "&File");
+    fill(File,
+         {{&Form1::mnuOpen, "mnuOpen", "&Road image file", "Ctrl+O", &Form1::mnuOpen_Click},
+          {&Form1::Reroad, "Reroad", "Reroad image", "Ctrl+R", &Form1::Reroad_Click},
+          {&Form1::Topen, "Topen", "&Save data", "Ctrl+S", &Form1::Topen_Click},
+          {&Form1::mnuSnP, "mnuSnP", "Save and paste from ...", "Ctrl+N", &Form1::mnuSnP_Click},
+          {&Form1::bar, "bar"},
+          {&Form1::End, "End", "Exit", nullptr, &Form1::End_Click}});
+    Edit = addMenu("Edit", "&Edit");
+    fill(Edit,
+         {{&Form1::Undo, "Undo", "&Undo (delete a line of data)", "Ctrl+Z", &Form1::Undo_Click},
+          {&Form1::mnuRedoraw, "mnuRedoraw", "Redraw image", "Ctrl+E", &Form1::mnuRedoraw_Click},
+          {&Form1::paste, "paste", "&Paste Image", "Ctrl+V", &Form1::paste_Click},
+          {&Form1::mnuFromSA, "mnuFromSA", "Paste image from Source &APP.", "Ctrl+A",
+           &Form1::mnuFromSA_Click},
+          {&Form1::bar7, "bar7"},
+          {&Form1::mnuNOTEPAD, "mnuNOTEPAD", "Edit &data file", "Ctrl+D", &Form1::mnuNOTEPAD_Click},
+          {&Form1::mnuDOPT, "mnuDOPT", "&Options", nullptr, &Form1::mnuDOPT_Click}});
+    connect(Edit, &QMenu::aboutToShow, this, &Form1::Edit_Click);
 
     // The pop-up menu of the picture: never part of the menu bar.
     RightClick = new QMenu(QStringLiteral("Right"), this);
     RightClick->setObjectName(QStringLiteral("RightClick"));
-    mnuRsource = addItem(RightClick, "mnuRsource", QStringLiteral("From source app."));
-    rsave = addItem(RightClick, "rsave", QStringLiteral("Save data"));
-    mnurSnP = addItem(RightClick, "mnurSnP", QStringLiteral("Save data and paste from ..."));
-    Rpaste = addItem(RightClick, "Rpaste", QStringLiteral("Paste image"));
-    rreroad = addItem(RightClick, "rreroad", QStringLiteral("Reroad image"));
-    Ropen = addItem(RightClick, "Ropen", QStringLiteral("Road image"));
-    bar5 = addBar(RightClick, "bar5");
-    mnuRreset = addItem(RightClick, "mnuRreset", QStringLiteral("Redraw image"));
-    bar6 = addBar(RightClick, "bar6");
-    mnuRoption = addItem(RightClick, "mnuRoption", QStringLiteral("Option"));
-    mnuRsource->setVisible(false);
-    rsave->setEnabled(false);
-    mnurSnP->setVisible(false);
-    mnurSnP->setEnabled(false);
-    rreroad->setEnabled(false);
+    fill(RightClick,
+         {{&Form1::mnuRsource, "mnuRsource", "From source app.", nullptr, &Form1::mnuRsource_Click},
+          {&Form1::rsave, "rsave", "Save data", nullptr, &Form1::rsave_Click},
+          {&Form1::mnurSnP, "mnurSnP", "Save data and paste from ...", nullptr,
+           &Form1::mnurSnP_Click},
+          {&Form1::Rpaste, "Rpaste", "Paste image", nullptr, &Form1::Rpaste_Click},
+          {&Form1::rreroad, "rreroad", "Reroad image", nullptr, &Form1::rreroad_Click},
+          {&Form1::Ropen, "Ropen", "Road image", nullptr, &Form1::Ropen_Click},
+          {&Form1::bar5, "bar5"},
+          {&Form1::mnuRreset, "mnuRreset", "Redraw image", nullptr, &Form1::mnuRreset_Click},
+          {&Form1::bar6, "bar6"},
+          {&Form1::mnuRoption, "mnuRoption", "Option", nullptr, &Form1::mnuRoption_Click}});
 
-    about = bar1->addMenu(QStringLiteral("&About"));
-    about->setObjectName(QStringLiteral("about"));
-    mnuHelp = addItem(about, "mnuHelp", QStringLiteral("Help"));
-    bar4 = addBar(about, "bar4");
-    mnuInfo = addItem(about, "mnuInfo", QStringLiteral("Infomation of image"));
-    bar3 = addBar(about, "bar3");
-    mnuaboutLQ = addItem(about, "mnuaboutLQ", QStringLiteral("&About Linealis"));
+    about = addMenu("about", "&About");
+    fill(
+        about,
+        {{&Form1::mnuHelp, "mnuHelp", "Help", nullptr, &Form1::mnuHelp_Click},
+         {&Form1::bar4, "bar4"},
+         {&Form1::mnuInfo, "mnuInfo", "Infomation of image", nullptr, &Form1::mnuInfo_Click},
+         {&Form1::bar3, "bar3"},
+         {&Form1::mnuaboutLQ, "mnuaboutLQ", "&About Linealis", nullptr, &Form1::mnuaboutLQ_Click}});
+
+    // Shown only in one mode, or only while something can be done.
+    for (QAction* item : {mnuSnP, mnuFromSA, mnuRsource, mnurSnP}) {
+        item->setVisible(false);
+    }
+    for (QAction* item : {Reroad, Topen, mnuSnP, Undo, mnuNOTEPAD, rsave, mnurSnP, rreroad}) {
+        item->setEnabled(false);
+    }
 
     // The last result, shown in three items of the bar that have no command.
-    mnuDist = bar1->addAction(QStringLiteral("Dist."));
+    for (auto [item, name] :
+         {std::pair{&mnuDist, "Dist."}, std::pair{&mnudX, "dX"}, std::pair{&mnudY, "dY"}}) {
+        *item = bar1->addAction(QString::fromLatin1(name));
+    }
     mnuDist->setObjectName(QStringLiteral("mnuDist"));
-    mnudX = bar1->addAction(QStringLiteral("dX"));
     mnudX->setObjectName(QStringLiteral("mnudX"));
-    mnudY = bar1->addAction(QStringLiteral("dY"));
     mnudY->setObjectName(QStringLiteral("mnudY"));
 
     // The design size of the window's inside, below the menu bar.
@@ -258,29 +253,6 @@ void Form1::BuildMenus() {
 }
 
 void Form1::ConnectHandlers() {
-    connect(mnuOpen, &QAction::triggered, this, &Form1::mnuOpen_Click);
-    connect(Reroad, &QAction::triggered, this, &Form1::Reroad_Click);
-    connect(Topen, &QAction::triggered, this, &Form1::Topen_Click);
-    connect(mnuSnP, &QAction::triggered, this, &Form1::mnuSnP_Click);
-    connect(End, &QAction::triggered, this, &Form1::End_Click);
-    connect(Edit, &QMenu::aboutToShow, this, &Form1::Edit_Click);
-    connect(Undo, &QAction::triggered, this, &Form1::Undo_Click);
-    connect(mnuRedoraw, &QAction::triggered, this, &Form1::mnuRedoraw_Click);
-    connect(paste, &QAction::triggered, this, &Form1::paste_Click);
-    connect(mnuFromSA, &QAction::triggered, this, &Form1::mnuFromSA_Click);
-    connect(mnuNOTEPAD, &QAction::triggered, this, &Form1::mnuNOTEPAD_Click);
-    connect(mnuDOPT, &QAction::triggered, this, &Form1::mnuDOPT_Click);
-    connect(mnuRsource, &QAction::triggered, this, &Form1::mnuRsource_Click);
-    connect(rsave, &QAction::triggered, this, &Form1::rsave_Click);
-    connect(mnurSnP, &QAction::triggered, this, &Form1::mnurSnP_Click);
-    connect(Rpaste, &QAction::triggered, this, &Form1::Rpaste_Click);
-    connect(rreroad, &QAction::triggered, this, &Form1::rreroad_Click);
-    connect(Ropen, &QAction::triggered, this, &Form1::Ropen_Click);
-    connect(mnuRreset, &QAction::triggered, this, &Form1::mnuRreset_Click);
-    connect(mnuRoption, &QAction::triggered, this, &Form1::mnuRoption_Click);
-    connect(mnuHelp, &QAction::triggered, this, &Form1::mnuHelp_Click);
-    connect(mnuInfo, &QAction::triggered, this, &Form1::mnuInfo_Click);
-    connect(mnuaboutLQ, &QAction::triggered, this, &Form1::mnuaboutLQ_Click);
     connect(Command1, &QPushButton::clicked, this, &Form1::Command1_Click);
     connect(Text1, &QLineEdit::textChanged, this, &Form1::Text1_Change);
     keys_ = new MainWindowKeys({this,
@@ -376,27 +348,9 @@ void Form1::Picture2_Resize() {
         UpdatePictureHost();
         return;
     }
-    // The window's outer size follows the picture box: 210 twips wider (at least 6220
-    // twips), 1212 twips taller. It is never smaller than what shows the whole picture on
-    // this desktop's title and menu bars, and never larger than the screen: a larger
-    // picture scrolls inside the window.
-    const QSize picture = Picture2->size();
-    const QMargins frame = placement_.FrameMargins();
-    const QPoint host = PictureHost->pos();
-    const int ruleWidth =
-        std::max(int(std::lround((picture.width() * TwipsX() + kFrameExtraWidth) / TwipsX())),
-                 int(std::lround(kMinimumOuterWidth / TwipsX())));
-    const int ruleHeight =
-        int(std::lround((picture.height() * TwipsY() + kFrameExtraHeight) / TwipsY()));
-    // The comment strip needs its width too where its texts are wider than designed.
-    const int stripWidth = chkAI->geometry().right() + 1 + host.x();
-    const int neededWidth =
-        frame.left() + frame.right() + std::max(2 * host.x() + picture.width(), stripWidth);
-    const int neededHeight =
-        frame.top() + frame.bottom() + menuBar()->height() + host.y() + picture.height() + host.x();
-    const QRect screen = platform_.system.ScreenRect();
-    const QSize outer(std::min(std::max(ruleWidth, neededWidth), screen.width()),
-                      std::min(std::max(ruleHeight, neededHeight), screen.height()));
+    const QSize outer = OuterSizeFor(
+        {Picture2->size(), placement_.FrameMargins(), PictureHost->pos(), chkAI->geometry().right(),
+         menuBar()->height(), platform_.system.ScreenRect(), TwipsX(), TwipsY()});
     placement_.SetOuterSize(outer);
     UpdatePictureHost();
 }
@@ -818,25 +772,7 @@ void Form1::Undo_Click() {
 }
 
 void Form1::mnuNOTEPAD_Click() {
-    const std::optional<EditorCommand> editor = SystemTextEditor();
-    if (!editor) {
-        platform_.messages.ShowMessage(
-            this, QStringLiteral("No text editor was found to open the data file.\n\nSet the "
-                                 "VISUAL environment variable to your editor, for example "
-                                 "VISUAL=mousepad (an editor that runs in a terminal needs "
-                                 "x-terminal-emulator or xterm)."));
-        return;
-    }
-    // The path is one argument as it stands, spaces and all.
-    QString error;
-    const int32_t taskId = platform_.processes.Launch(
-        editor->program, editor->arguments + QStringList{records_->Path()}, &error);
-    if (taskId == 0) {
-        platform_.messages.ShowMessage(
-            this, QStringLiteral("The text editor could not be started:\n%1").arg(error));
-        return;
-    }
-    records_->EditorStarted(taskId);
+    ShowOutcome(records_->OpenInEditor(SystemTextEditor()));
 }
 
 void Form1::mnuFromSA_Click() {

@@ -80,6 +80,24 @@ std::optional<int32_t> DataFileSession::EditorStillOpen() {
     return std::nullopt;
 }
 
+DataFileOutcome DataFileSession::OpenInEditor(const std::optional<EditorCommand>& editor) {
+    if (!editor) {
+        return {false, QStringLiteral("No text editor was found to open the data file.\n\nSet "
+                                      "the VISUAL environment variable to your editor, for "
+                                      "example VISUAL=mousepad (an editor that runs in a "
+                                      "terminal needs x-terminal-emulator or xterm).")};
+    }
+    // The path is one argument as it stands, spaces and all.
+    QString error;
+    const int32_t taskId =
+        processes_.Launch(editor->program, editor->arguments + QStringList{path_}, &error);
+    if (taskId == 0) {
+        return {false, QStringLiteral("The text editor could not be started:\n%1").arg(error)};
+    }
+    EditorStarted(taskId);
+    return {true, {}};
+}
+
 void DataFileSession::EditorStarted(int32_t taskId) {
     shared_.EditorTaskId = taskId;
     shared_.EditorRunning = 1;

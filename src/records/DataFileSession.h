@@ -4,6 +4,7 @@
 // outcome says; every rule of saving and taking back lives here.
 #pragma once
 
+#include "platform/TextEditor.h"
 #include "records/DataFile.h"
 
 #include <QByteArray>
@@ -45,7 +46,10 @@ public:
     // The editing guard: the task id of the editor started on the data file while it still
     // runs (nothing may be appended then); once it has ended, the editor is forgotten.
     std::optional<int32_t> EditorStillOpen();
-    // The editor `taskId` was started on the data file; only the latest one is watched.
+    // Starts `editor` on the data file and watches it from now on (only the latest one is
+    // watched). When there is no editor or it cannot start, Message says so.
+    DataFileOutcome OpenInEditor(const std::optional<EditorCommand>& editor);
+    // The editor `taskId` was started on the data file.
     void EditorStarted(int32_t taskId);
 
     // Appends the row of one record with `commentText` (cut or padded to the comment field)
