@@ -9,7 +9,7 @@ SRC="${1:-$(cd "$(dirname "$0")/../src" && pwd)}"
 # Folder and layer, lowest first.
 rank() {
     case "$1" in
-    storage | platform) echo 0 ;;
+    base | platform) echo 0 ;;
     settings) echo 1 ;;
     records | acquisition | help) echo 2 ;;
     display | dialogs) echo 3 ;;

@@ -1,5 +1,7 @@
 #include "records/CommentRules.h"
 
+#include "base/TextRules.h"
+
 #include <QList>
 #include <charconv>
 #include <cmath>
@@ -8,10 +10,6 @@
 #include <string>
 
 namespace {
-
-bool isDigit(QChar c) {
-    return c >= QLatin1Char('0') && c <= QLatin1Char('9');
-}
 
 // The value of `s` when it is a number in its plain form: an optional "-" only before a
 // value other than zero; an integer part that is a non-zero digit followed by digits, or
@@ -24,7 +22,7 @@ std::optional<double> plainNumber(const QString& s) {
         i = 1;
     }
     const int intStart = i;
-    while (i < s.size() && isDigit(s[i])) {
+    while (i < s.size() && IsAsciiDigit(s[i])) {
         ++i;
     }
     const int intLength = i - intStart;
@@ -32,7 +30,7 @@ std::optional<double> plainNumber(const QString& s) {
     if (i < s.size() && s[i] == QLatin1Char('.')) {
         ++i;
         const int fracStart = i;
-        while (i < s.size() && isDigit(s[i])) {
+        while (i < s.size() && IsAsciiDigit(s[i])) {
             ++i;
         }
         fracLength = i - fracStart;
@@ -86,7 +84,7 @@ QString AutoI(const QString& Comment) {
     for (QChar c : Comment) {
         blank = blank && c == QLatin1Char(' ');
     }
-    if (blank || !isDigit(Comment.back())) {
+    if (blank || !IsAsciiDigit(Comment.back())) {
         return Comment;
     }
     QString prefix;

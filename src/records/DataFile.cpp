@@ -1,6 +1,7 @@
 #include "records/DataFile.h"
 
-#include "storage/AtomicFile.h"
+#include "base/AtomicFile.h"
+#include "base/TextRules.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -16,17 +17,6 @@
 #include <unistd.h>
 
 namespace {
-
-bool fail(QString* error, const QString& text) {
-    if (error != nullptr) {
-        *error = text;
-    }
-    return false;
-}
-
-QString shown(const QString& path) {
-    return QDir::toNativeSeparators(path);
-}
 
 // Another program saving to the same file holds its lock for the few milliseconds of one
 // save; a lock held much longer belongs to something that hangs.
@@ -85,35 +75,36 @@ QByteArray EncodedLine(const QString& line) {
 bool PrepareBackupFolder(const QString& folder, QString* error) {
     const QString parent = QFileInfo(folder).absolutePath();
     if (!QFileInfo(parent).isDir() && !QDir().mkpath(parent)) {
-        return fail(error, QStringLiteral("The folder %1 could not be made.").arg(shown(parent)));
+        return Fail(error,
+                    QStringLiteral("The folder %1 could not be made.").arg(ShownPath(parent)));
     }
     const QByteArray name = QFile::encodeName(folder);
     if (::mkdir(name.constData(), 0700) != 0 && errno != EEXIST) {
-        return fail(error, QStringLiteral("The folder %1 could not be made: %2")
-                               .arg(shown(folder), AtomicFile::SystemErrorText(errno)));
+        return Fail(error, QStringLiteral("The folder %1 could not be made: %2")
+                               .arg(ShownPath(folder), AtomicFile::SystemErrorText(errno)));
     }
     struct stat info {};
     if (::lstat(name.constData(), &info) != 0) {
-        return fail(error, QStringLiteral("The folder %1 cannot be used: %2")
-                               .arg(shown(folder), AtomicFile::SystemErrorText(errno)));
+        return Fail(error, QStringLiteral("The folder %1 cannot be used: %2")
+                               .arg(ShownPath(folder), AtomicFile::SystemErrorText(errno)));
     }
     if (S_ISLNK(info.st_mode)) {
-        return fail(error, QStringLiteral("The backup folder %1 is a link; backups are only "
+        return Fail(error, QStringLiteral("The backup folder %1 is a link; backups are only "
                                           "kept in a folder of your own.")
-                               .arg(shown(folder)));
+                               .arg(ShownPath(folder)));
     }
     if (!S_ISDIR(info.st_mode)) {
-        return fail(error,
-                    QStringLiteral("The backup folder %1 is not a folder.").arg(shown(folder)));
+        return Fail(error,
+                    QStringLiteral("The backup folder %1 is not a folder.").arg(ShownPath(folder)));
     }
     if (info.st_uid != ::geteuid()) {
-        return fail(
+        return Fail(
             error,
-            QStringLiteral("The backup folder %1 belongs to another user.").arg(shown(folder)));
+            QStringLiteral("The backup folder %1 belongs to another user.").arg(ShownPath(folder)));
     }
     if ((info.st_mode & 077) != 0 && ::chmod(name.constData(), 0700) != 0) {
-        return fail(error, QStringLiteral("The backup folder %1 cannot be made private: %2")
-                               .arg(shown(folder), AtomicFile::SystemErrorText(errno)));
+        return Fail(error, QStringLiteral("The backup folder %1 cannot be made private: %2")
+                               .arg(ShownPath(folder), AtomicFile::SystemErrorText(errno)));
     }
     return true;
 }
@@ -141,7 +132,7 @@ OpenDataFile::OpenDataFile(const QString& path, Access access) {
         ::close(fd_);
         fd_ = -1;
     }
-    error_ = QStringLiteral("%1 keeps being replaced.").arg(shown(path));
+    error_ = QStringLiteral("%1 keeps being replaced.").arg(ShownPath(path));
 }
 
 bool OpenDataFile::Open(const QString& path, Access access) {
@@ -154,37 +145,38 @@ bool OpenDataFile::Open(const QString& path, Access access) {
     if (fd_ < 0) {
         switch (errno) {
         case ELOOP:
-            error_ = QStringLiteral("%1 has been replaced by a link.").arg(shown(path));
+            error_ = QStringLiteral("%1 has been replaced by a link.").arg(ShownPath(path));
             break;
         case ENOENT:
-            error_ = QStringLiteral("%1 does not exist any more.").arg(shown(path));
+            error_ = QStringLiteral("%1 does not exist any more.").arg(ShownPath(path));
             break;
         case EISDIR:
-            error_ = QStringLiteral("%1 is a folder.").arg(shown(path));
+            error_ = QStringLiteral("%1 is a folder.").arg(ShownPath(path));
             break;
         default:
-            error_ = QStringLiteral("%1: %2").arg(shown(path), AtomicFile::SystemErrorText(errno));
+            error_ =
+                QStringLiteral("%1: %2").arg(ShownPath(path), AtomicFile::SystemErrorText(errno));
         }
         return true;
     }
     struct stat info {};
     if (::fstat(fd_, &info) != 0) {
-        error_ = QStringLiteral("%1: %2").arg(shown(path), AtomicFile::SystemErrorText(errno));
+        error_ = QStringLiteral("%1: %2").arg(ShownPath(path), AtomicFile::SystemErrorText(errno));
         return true;
     }
     if (!S_ISREG(info.st_mode)) {
-        error_ = QStringLiteral("%1 is not a regular file.").arg(shown(path));
+        error_ = QStringLiteral("%1 is not a regular file.").arg(ShownPath(path));
         return true;
     }
     mode_ = info.st_mode & 07777;
     // A file its owner made read-only stays so, also for a user whom the system would let
     // write it anyway.
     if (access == Access::Append && (info.st_mode & S_IWUSR) == 0) {
-        error_ = QStringLiteral("%1 is read-only.").arg(shown(path));
+        error_ = QStringLiteral("%1 is read-only.").arg(ShownPath(path));
         return true;
     }
     if (!lockExclusively(fd_)) {
-        error_ = QStringLiteral("%1 is in use by another program.").arg(shown(path));
+        error_ = QStringLiteral("%1 is in use by another program.").arg(ShownPath(path));
         return true;
     }
     struct stat now {};
@@ -195,7 +187,7 @@ bool OpenDataFile::Open(const QString& path, Access access) {
     QString readError;
     const std::optional<QByteArray> content = AtomicFile::ReadAll(fd_, &readError);
     if (!content) {
-        error_ = QStringLiteral("%1 could not be read: %2").arg(shown(path), readError);
+        error_ = QStringLiteral("%1 could not be read: %2").arg(ShownPath(path), readError);
         return true;
     }
     content_ = *content;
@@ -210,7 +202,7 @@ OpenDataFile::~OpenDataFile() {
 
 bool OpenDataFile::Append(const QByteArray& bytes, QString* error) {
     if (fd_ < 0 || !error_.isEmpty()) {
-        return fail(error, error_);
+        return Fail(error, error_);
     }
     const off_t before = off_t(content_.size());
     const char* next = bytes.constData();
@@ -241,7 +233,7 @@ bool OpenDataFile::Append(const QByteArray& bytes, QString* error) {
         if (::ftruncate(fd_, before) == 0) {
             ::fsync(fd_);
         }
-        return fail(error, AtomicFile::SystemErrorText(errorNumber));
+        return Fail(error, AtomicFile::SystemErrorText(errorNumber));
     }
     content_.append(bytes);
     return true;

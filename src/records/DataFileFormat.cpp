@@ -2,21 +2,14 @@
 
 #include "settings/SettingsModule.h"
 
+#include "base/TextRules.h"
 #include "records/CommentRules.h"
 
 namespace {
 
-// The comment with leading and trailing blanks removed.
+// The comment with leading and trailing spaces removed (a tab in it is part of it).
 QString trimmedComment(const QString& field) {
-    int begin = 0;
-    int end = int(field.size());
-    while (begin < end && field[begin] == QLatin1Char(' ')) {
-        ++begin;
-    }
-    while (end > begin && field[end - 1] == QLatin1Char(' ')) {
-        --end;
-    }
-    return field.mid(begin, end - begin);
+    return TrimmedBy(field, [](QChar c) { return c == u' '; });
 }
 
 // Right-aligned in a field of ten characters; never cut.

@@ -1,10 +1,11 @@
 #include "records/DataFileSession.h"
 
+#include "base/AtomicFile.h"
+#include "base/TextRules.h"
 #include "platform/ProcessService.h"
 #include "records/CommentRules.h"
 #include "records/DataFileFormat.h"
 #include "settings/SettingsModule.h"
-#include "storage/AtomicFile.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -17,10 +18,6 @@ namespace {
 
 QByteArray hashOf(QByteArrayView bytes) {
     return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256);
-}
-
-QString shown(const QString& path) {
-    return QDir::toNativeSeparators(path);
 }
 
 } // namespace
@@ -137,13 +134,13 @@ DataFileOutcome DataFileSession::Save(int16_t LastDist, int16_t LastDX, int16_t 
     QString error;
     if (!file.Append(row, &error)) {
         QFile::remove(nextBackup);
-        return notSaved(QStringLiteral("%1 could not be written: %2").arg(shown(path_), error));
+        return notSaved(QStringLiteral("%1 could not be written: %2").arg(ShownPath(path_), error));
     }
     if (backedUp && ::rename(QFile::encodeName(nextBackup).constData(),
                              QFile::encodeName(BackupPath()).constData()) != 0) {
         backedUp = false;
         backupError = QStringLiteral("%1 could not be put in place: %2")
-                          .arg(shown(BackupPath()), AtomicFile::SystemErrorText(errno));
+                          .arg(ShownPath(BackupPath()), AtomicFile::SystemErrorText(errno));
     }
     if (!backedUp) {
         QFile::remove(nextBackup);
@@ -162,7 +159,7 @@ DataFileOutcome DataFileSession::NotTakenBack(const QString& why, bool stillPoss
     }
     return {false, QStringLiteral("The last row could not be taken back:\n%1\n\nThe data file "
                                   "%2 is unchanged.")
-                       .arg(why, shown(path_))};
+                       .arg(why, ShownPath(path_))};
 }
 
 DataFileOutcome DataFileSession::Undo() {
@@ -192,10 +189,11 @@ DataFileOutcome DataFileSession::Undo() {
     }
     if (!backup || backup->size() != last_->sizeBefore || hashOf(*backup) != last_->hashBefore) {
         return NotTakenBack(
-            QStringLiteral("its backup %1 is missing or damaged.").arg(shown(BackupPath())), false);
+            QStringLiteral("its backup %1 is missing or damaged.").arg(ShownPath(BackupPath())),
+            false);
     }
     if ((file.Mode() & 0200) == 0) {
-        return NotTakenBack(QStringLiteral("%1 is read-only.").arg(shown(path_)), true);
+        return NotTakenBack(QStringLiteral("%1 is read-only.").arg(ShownPath(path_)), true);
     }
     AtomicFile::Options options;
     options.mode = file.Mode();

@@ -1,6 +1,7 @@
 #include "IniFile.h"
 
-#include "storage/AtomicFile.h"
+#include "base/AtomicFile.h"
+#include "base/TextRules.h"
 
 #include <QDir>
 #include <QFile>
@@ -18,15 +19,7 @@ bool IsBlank(char c) {
 }
 
 QByteArrayView TrimBlanks(QByteArrayView text) {
-    qsizetype begin = 0;
-    qsizetype end = text.size();
-    while (begin < end && IsBlank(text[begin])) {
-        ++begin;
-    }
-    while (end > begin && IsBlank(text[end - 1])) {
-        --end;
-    }
-    return text.sliced(begin, end - begin);
+    return TrimmedBy(text, IsBlank);
 }
 
 char AsciiLower(char c) {

@@ -1,5 +1,7 @@
 #include "SettingsModule.h"
 
+#include "base/TextRules.h"
+
 #include "IniFile.h"
 
 #include <QDir>
@@ -39,20 +41,7 @@ QString HomeFolder() {
 }
 
 QString TrimBlanks(const QString& text) {
-    qsizetype begin = 0;
-    qsizetype end = text.size();
-    auto isBlank = [](QChar c) { return c == u' ' || c == u'\t'; };
-    while (begin < end && isBlank(text[begin])) {
-        ++begin;
-    }
-    while (end > begin && isBlank(text[end - 1])) {
-        --end;
-    }
-    return text.sliced(begin, end - begin);
-}
-
-bool IsDigit(QChar c) {
-    return c >= u'0' && c <= u'9';
+    return TrimmedBy(text, [](QChar c) { return c == u' ' || c == u'\t'; });
 }
 
 template <typename T> void KeepWithin(T& value, T low, T high, T replacement) {
@@ -94,13 +83,13 @@ int16_t ReadIniInteger(const QString& iniPath, const QString& Section, const QSt
     // (unlike strtod) does not depend on the locale's decimal point.
     std::string number;
     bool hasDigit = false;
-    for (; i < text.size() && IsDigit(text[i]); ++i) {
+    for (; i < text.size() && IsAsciiDigit(text[i]); ++i) {
         number.push_back(char(text[i].unicode()));
         hasDigit = true;
     }
     if (i < text.size() && text[i] == u'.') {
         number.push_back('.');
-        for (++i; i < text.size() && IsDigit(text[i]); ++i) {
+        for (++i; i < text.size() && IsAsciiDigit(text[i]); ++i) {
             number.push_back(char(text[i].unicode()));
             hasDigit = true;
         }

@@ -1,5 +1,5 @@
 // Replacing a whole file: the old file or the new one, never a part, and nothing left over.
-#include "storage/AtomicFile.h"
+#include "base/AtomicFile.h"
 
 #include "support/Files.h"
 #include "support/SmallDisk.h"

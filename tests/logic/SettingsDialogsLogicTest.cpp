@@ -1,9 +1,9 @@
 // What the settings dialogs work out without a window: the setup handed to the source
 // application dialog, the file system that holds a folder, and where the help pages are.
+#include "dialogs/Volumes.h"
 #include "help/HelpBook.h"
 #include "settings/SettingsModule.h"
 #include "settings/SourceAppSetup.h"
-#include "dialogs/Volumes.h"
 #include "support/Files.h"
 
 #include <QDir>

@@ -3,6 +3,7 @@
 // the file holds. Also the derived source application texts.
 #include "settings/SettingsModule.h"
 #include "support/Files.h"
+#include "support/ScopedEnv.h"
 
 #include "support/TempXdg.h"
 
@@ -14,35 +15,6 @@
 #include <optional>
 
 namespace {
-
-// Sets or unsets an environment variable for one scope.
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, std::optional<QByteArray> value)
-        : name_(name)
-        , old_(qgetenv(name))
-        , had_(qEnvironmentVariableIsSet(name)) {
-        if (value) {
-            qputenv(name, *value);
-        } else {
-            qunsetenv(name);
-        }
-    }
-    ~ScopedEnv() {
-        if (had_) {
-            qputenv(name_, old_);
-        } else {
-            qunsetenv(name_);
-        }
-    }
-    ScopedEnv(const ScopedEnv&) = delete;
-    ScopedEnv& operator=(const ScopedEnv&) = delete;
-
-private:
-    const char* name_;
-    QByteArray old_;
-    bool had_;
-};
 
 // The settings as LoadSettings leaves them when the file gives nothing usable.
 void ExpectStartingValues(const SettingsModule& s) {

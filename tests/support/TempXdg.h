@@ -2,28 +2,15 @@
 // puts the old values back afterwards.
 #pragma once
 
+#include "support/ScopedEnv.h"
+
 #include <QByteArray>
 #include <QDir>
 #include <QTemporaryDir>
-#include <QtGlobal>
 
 class TempXdg {
 public:
-    TempXdg()
-        : oldConfig_(qgetenv("XDG_CONFIG_HOME"))
-        , oldState_(qgetenv("XDG_STATE_HOME"))
-        , hadConfig_(qEnvironmentVariableIsSet("XDG_CONFIG_HOME"))
-        , hadState_(qEnvironmentVariableIsSet("XDG_STATE_HOME")) {
-        QDir root(dir_.path());
-        root.mkpath("config");
-        root.mkpath("state");
-        qputenv("XDG_CONFIG_HOME", root.filePath("config").toLocal8Bit());
-        qputenv("XDG_STATE_HOME", root.filePath("state").toLocal8Bit());
-    }
-    ~TempXdg() {
-        restore("XDG_CONFIG_HOME", hadConfig_, oldConfig_);
-        restore("XDG_STATE_HOME", hadState_, oldState_);
-    }
+    TempXdg() = default;
     TempXdg(const TempXdg&) = delete;
     TempXdg& operator=(const TempXdg&) = delete;
 
@@ -33,17 +20,13 @@ public:
     QString iniPath() const { return configHome() + "/linealis/lq.ini"; }
 
 private:
-    static void restore(const char* name, bool had, const QByteArray& value) {
-        if (had) {
-            qputenv(name, value);
-        } else {
-            qunsetenv(name);
-        }
+    // Makes the two folders inside `dir` and gives the path of one of them.
+    static QByteArray made(const QTemporaryDir& dir, const char* name) {
+        QDir(dir.path()).mkpath(name);
+        return QDir(dir.path()).filePath(name).toLocal8Bit();
     }
 
-    QTemporaryDir dir_;
-    QByteArray oldConfig_;
-    QByteArray oldState_;
-    bool hadConfig_;
-    bool hadState_;
+    QTemporaryDir dir_; // first: the variables below point into it
+    ScopedEnv config_{"XDG_CONFIG_HOME", made(dir_, "config")};
+    ScopedEnv state_{"XDG_STATE_HOME", made(dir_, "state")};
 };

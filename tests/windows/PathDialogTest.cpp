@@ -6,6 +6,7 @@
 #include "dialogs/frmPath.h"
 #include "support/DialogFixture.h"
 #include "support/Form1Fixture.h"
+#include "support/ScopedEnv.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -19,21 +20,6 @@
 namespace {
 
 using namespace testing_support;
-
-// Sets an environment variable for one scope.
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, const QByteArray& value)
-        : name_(name)
-        , old_(qgetenv(name)) {
-        qputenv(name, value);
-    }
-    ~ScopedEnv() { qputenv(name_, old_); }
-
-private:
-    const char* name_;
-    QByteArray old_;
-};
 
 class PathDialog : public DialogFixture {
 protected:

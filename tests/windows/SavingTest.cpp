@@ -5,6 +5,7 @@
 #include "records/DataFile.h"
 #include "support/Files.h"
 #include "support/Form1Fixture.h"
+#include "support/ScopedEnv.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
@@ -15,30 +16,6 @@
 namespace {
 
 using namespace testing_support;
-
-// Sets $VISUAL for one test and puts the old value (or its absence) back however the test
-// ends.
-class ScopedVisual {
-public:
-    explicit ScopedVisual(const char* value)
-        : old_(qgetenv("VISUAL"))
-        , had_(qEnvironmentVariableIsSet("VISUAL")) {
-        qputenv("VISUAL", value);
-    }
-    ~ScopedVisual() {
-        if (had_) {
-            qputenv("VISUAL", old_);
-        } else {
-            qunsetenv("VISUAL");
-        }
-    }
-    ScopedVisual(const ScopedVisual&) = delete;
-    ScopedVisual& operator=(const ScopedVisual&) = delete;
-
-private:
-    QByteArray old_;
-    bool had_;
-};
 
 const QString kStillEditing =
     QStringLiteral("データファイルがまだ編集中です。メモ帳を終了してください。");
@@ -216,7 +193,7 @@ TEST_F(Saving, AutoIncrementAdvancesTheCommentAfterTheRowIsWritten) {
 }
 
 TEST_F(Saving, ASaveWhileTheEditorRunsIsRefusedAndTheEditorComesToTheFront) {
-    const ScopedVisual visual("stand-in-editor --new");
+    const ScopedEnv visual("VISUAL", QByteArray("stand-in-editor --new"));
     startWith();
     measure({5, 5}, {35, 45});
     save("a");
@@ -249,7 +226,7 @@ TEST_F(Saving, ASaveWhileTheEditorRunsIsRefusedAndTheEditorComesToTheFront) {
 }
 
 TEST_F(Saving, OnlyTheEditorStartedLastIsWaitedFor) {
-    const ScopedVisual visual("stand-in-editor");
+    const ScopedEnv visual("VISUAL", QByteArray("stand-in-editor"));
     startWith();
     measure({5, 5}, {35, 45});
     save("a");
@@ -264,7 +241,7 @@ TEST_F(Saving, OnlyTheEditorStartedLastIsWaitedFor) {
 }
 
 TEST_F(Saving, AnEditorThatCannotStartIsReported) {
-    const ScopedVisual visual("no-such-editor");
+    const ScopedEnv visual("VISUAL", QByteArray("no-such-editor"));
     startWith();
     measure({5, 5}, {35, 45});
     save("a");

@@ -1,6 +1,7 @@
 // The X11 desktop services where no X server can be reached: every call fails with a reason
 // and nothing crashes.
 #include "platform/X11Desktop.h"
+#include "support/ScopedEnv.h"
 
 #include <QTest>
 #include <QWidget>
@@ -9,39 +10,12 @@
 
 namespace {
 
-// Sets DISPLAY (or removes it) for the lifetime of the object.
-class DisplayVariable {
-public:
-    explicit DisplayVariable(const std::optional<QByteArray>& value)
-        : saved_(qgetenv("DISPLAY"))
-        , wasSet_(qEnvironmentVariableIsSet("DISPLAY")) {
-        if (value) {
-            qputenv("DISPLAY", *value);
-        } else {
-            qunsetenv("DISPLAY");
-        }
-    }
-    ~DisplayVariable() {
-        if (wasSet_) {
-            qputenv("DISPLAY", saved_);
-        } else {
-            qunsetenv("DISPLAY");
-        }
-    }
-    DisplayVariable(const DisplayVariable&) = delete;
-    DisplayVariable& operator=(const DisplayVariable&) = delete;
-
-private:
-    QByteArray saved_;
-    bool wasSet_;
-};
-
 TEST(X11DesktopWithoutDisplay, EveryServiceFailsWithAReason) {
     const std::optional<QByteArray> displays[] = {std::nullopt, QByteArray(""),
                                                   QByteArray(":4093")};
     for (const auto& display : displays) {
         SCOPED_TRACE(display ? display->toStdString() : "unset");
-        DisplayVariable variable(display);
+        ScopedEnv variable("DISPLAY", display);
         X11Desktop desktop;
         EXPECT_FALSE(desktop.IsAvailable());
         EXPECT_TRUE(desktop.UnavailableReason().contains(QStringLiteral("X11")))
@@ -59,7 +33,7 @@ TEST(X11DesktopWithoutDisplay, EveryServiceFailsWithAReason) {
 TEST(X11DesktopWithoutDisplay, OwnWindowIsStillBroughtForwardByTheToolkit) {
     // On a platform other than xcb the program's windows are not X11 windows; raising and
     // activating them is the toolkit's part alone.
-    DisplayVariable variable(std::nullopt);
+    ScopedEnv variable("DISPLAY", std::nullopt);
     X11Desktop desktop;
     QWidget window;
     window.show();

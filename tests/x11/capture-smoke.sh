@@ -12,31 +12,19 @@ set -eu
 BINARY="$1"
 FAKECAPTURE="$2"
 SHOTS="$3"
-mkdir -p "$SHOTS"
-
-WORK="$(mktemp -d)"
-PID=""
-cleanup() {
-    if [ -n "$PID" ] && kill -0 "$PID" 2>/dev/null; then
-        kill "$PID" 2>/dev/null || true
-    fi
+begin_run capture-smoke
+extra_cleanup() {
     # The helpers this test started (their windows name their process).
     for w in $(xdotool search --name '^fakecapture$' 2>/dev/null || true); do
         p="$(xdotool getwindowpid "$w" 2>/dev/null || true)"
         [ -z "$p" ] || kill "$p" 2>/dev/null || true
     done
-    rm -rf "$WORK"
 }
-trap cleanup EXIT INT TERM
-
-fail() {
-    echo "FAIL: $*" >&2
-    /usr/bin/import -window root "$SHOTS/capture-smoke-failure.png" 2>/dev/null || true
+on_failure() {
     echo "--- fakecapture log:" >&2
     cat "$WORK/fakecapture.log" >&2 2>/dev/null || true
     echo "--- program output:" >&2
     cat "$WORK/out.log" >&2 2>/dev/null || true
-    exit 1
 }
 
 # Waits up to $2 tenths of a second until the helper's log has $1 lines "copied ...".

@@ -16,25 +16,13 @@ SHOTS="$2"
 mkdir -p "$SHOTS"
 command -v mousepad >/dev/null 2>&1 || { echo "SKIPPED: mousepad is not installed"; exit 77; }
 
-WORK="$(mktemp -d)"
-PID=""
-XCLIP=""
+begin_run editor
 OTHER=""
-cleanup() {
-    for p in "$PID" "$XCLIP" "$OTHER"; do
-        if [ -n "$p" ] && kill -0 "$p" 2>/dev/null; then
-            kill "$p" 2>/dev/null || true
-        fi
-    done
+extra_cleanup() {
+    if [ -n "$OTHER" ] && kill -0 "$OTHER" 2>/dev/null; then
+        kill "$OTHER" 2>/dev/null || true
+    fi
     pkill -f "mousepad --disable-server $WORK" 2>/dev/null || true
-    rm -rf "$WORK"
-}
-trap cleanup EXIT INT TERM
-
-fail() {
-    echo "FAIL: $*" >&2
-    /usr/bin/import -window root "$SHOTS/editor-failure.png" 2>/dev/null || true
-    exit 1
 }
 
 mkdir -p "$WORK/config/linealis" "$WORK/data" "$WORK/home"

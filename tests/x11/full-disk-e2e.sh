@@ -9,32 +9,19 @@ set -eu
 
 BINARY="$1"
 SHOTS="$2"
-mkdir -p "$SHOTS"
-
-WORK="$(mktemp -d)"
+begin_run full-disk
 DISK="$WORK/disk"
-PID=""
-XCLIP=""
-cleanup() {
-    for p in "$PID" "$XCLIP"; do
-        if [ -n "$p" ] && kill -0 "$p" 2>/dev/null; then
-            kill "$p" 2>/dev/null || true
-        fi
-    done
+extra_cleanup() {
     umount "$DISK" 2>/dev/null || true
-    rm -rf "$WORK"
-}
-trap cleanup EXIT INT TERM
-
-fail() {
-    echo "FAIL: $*" >&2
-    /usr/bin/import -window root "$SHOTS/full-disk-failure.png" 2>/dev/null || true
-    exit 1
 }
 
 mkdir -p "$DISK" "$WORK/config/linealis"
-if [ "$(id -u)" -ne 0 ] || ! mount -t tmpfs -o size=128k tmpfs "$DISK" 2>/dev/null; then
+if [ "$(id -u)" -ne 0 ]; then
     echo "SKIPPED: a small file system cannot be mounted here (needs root)"
+    exit 77
+fi
+if ! mount -t tmpfs -o size=128k tmpfs "$DISK" 2>"$WORK/mount.log"; then
+    echo "SKIPPED: a small file system cannot be mounted here: $(cat "$WORK/mount.log")"
     exit 77
 fi
 mkdir -p "$DISK/state"

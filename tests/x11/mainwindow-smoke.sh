@@ -10,23 +10,7 @@ set -eu
 
 BINARY="$1"
 SHOTS="$2"
-mkdir -p "$SHOTS"
-
-WORK="$(mktemp -d)"
-PID=""
-cleanup() {
-    if [ -n "$PID" ] && kill -0 "$PID" 2>/dev/null; then
-        kill "$PID" 2>/dev/null || true
-    fi
-    rm -rf "$WORK"
-}
-trap cleanup EXIT INT TERM
-
-fail() {
-    echo "FAIL: $*" >&2
-    /usr/bin/import -window root "$SHOTS/failure.png" 2>/dev/null || true
-    exit 1
-}
+begin_run mainwindow-smoke
 
 mkdir -p "$WORK/config/linealis" "$WORK/state"
 printf '[options]\r\nMagRate=2\r\nPenWidth=1\r\nSloped=0\r\ndelimiter=0\r\nUseSourceApp=0\r\n' \

@@ -1,6 +1,37 @@
 # Steps shared by the tests that drive the real program in the X server of run-in-xvfb.sh.
-# Sourced by them; they define fail(), keep the program's process id in PID and have a
-# private folder in WORK.
+# Sourced by them; they call begin_run first, which makes the private folder WORK and sees
+# that the program (PID) and the clipboard owner (XCLIP) end with the script.
+
+# Starts a run named $1 (screenshots go to SHOTS): WORK, PID and XCLIP, and the clean-up at
+# the end. A script may define extra_cleanup (more to end or remove) and on_failure (more
+# to print when it fails) after sourcing this file.
+begin_run() {
+    RUN_NAME="$1"
+    mkdir -p "$SHOTS"
+    WORK="$(mktemp -d)"
+    PID=""
+    XCLIP=""
+    trap end_run EXIT INT TERM
+}
+extra_cleanup() { :; }
+on_failure() { :; }
+
+end_run() {
+    for p in $PID $XCLIP; do
+        if kill -0 "$p" 2>/dev/null; then
+            kill "$p" 2>/dev/null || true
+        fi
+    done
+    extra_cleanup
+    rm -rf "$WORK"
+}
+
+fail() {
+    echo "FAIL: $*" >&2
+    /usr/bin/import -window root "$SHOTS/$RUN_NAME-failure.png" 2>/dev/null || true
+    on_failure
+    exit 1
+}
 
 # Waits up to $2 tenths of a second for a visible window whose title matches $1; prints its id.
 wait_window() {

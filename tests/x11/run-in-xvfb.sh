@@ -60,17 +60,26 @@ fi
 WORK="$(mktemp -d)" || skip "no temporary folder"
 
 # With -displayfd Xvfb picks a free display number itself and writes it to the descriptor
-# once it accepts connections.
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp \
-    3>"$WORK/display" >"$WORK/xvfb.log" 2>&1 &
-XVFB_PID=$!
-tries=0
-while ! grep -q '^[0-9][0-9]*$' "$WORK/display" 2>/dev/null; do
-    kill -0 "$XVFB_PID" 2>/dev/null ||
-        skip "Xvfb ended at once: $(tail -n 1 "$WORK/xvfb.log" 2>/dev/null)"
-    tries=$((tries + 1))
-    [ "$tries" -lt 150 ] || skip "Xvfb did not report a display within 15 s"
-    sleep 0.1
+# once it accepts connections. Two servers starting at the same moment may pick the same
+# number, and one of them ends: it is started again.
+start_xvfb() {
+    : >"$WORK/display"
+    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp \
+        3>"$WORK/display" >"$WORK/xvfb.log" 2>&1 &
+    XVFB_PID=$!
+    tries=0
+    while ! grep -q '^[0-9][0-9]*$' "$WORK/display" 2>/dev/null; do
+        kill -0 "$XVFB_PID" 2>/dev/null || return 1
+        tries=$((tries + 1))
+        [ "$tries" -lt 150 ] || skip "Xvfb did not report a display within 15 s"
+        sleep 0.1
+    done
+}
+attempt=1
+until start_xvfb; do
+    [ "$attempt" -lt 3 ] || skip "Xvfb ended at once: $(tail -n 1 "$WORK/xvfb.log" 2>/dev/null)"
+    attempt=$((attempt + 1))
+    sleep 0.$((attempt * 3))
 done
 DISPLAY=":$(head -n 1 "$WORK/display")"
 export DISPLAY

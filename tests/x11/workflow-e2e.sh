@@ -11,26 +11,7 @@ set -eu
 
 BINARY="$1"
 SHOTS="$2"
-mkdir -p "$SHOTS"
-
-WORK="$(mktemp -d)"
-PID=""
-XCLIP=""
-cleanup() {
-    for p in "$PID" "$XCLIP"; do
-        if [ -n "$p" ] && kill -0 "$p" 2>/dev/null; then
-            kill "$p" 2>/dev/null || true
-        fi
-    done
-    rm -rf "$WORK"
-}
-trap cleanup EXIT INT TERM
-
-fail() {
-    echo "FAIL: $*" >&2
-    /usr/bin/import -window root "$SHOTS/e2e-failure.png" 2>/dev/null || true
-    exit 1
-}
+begin_run e2e
 
 # The picture: white, with a red 3 x 3 mark at its top-left corner (found on the screen to
 # know where the picture is shown) and the segments' end points as small dots.

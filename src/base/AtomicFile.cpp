@@ -1,4 +1,6 @@
-#include "storage/AtomicFile.h"
+#include "base/AtomicFile.h"
+
+#include "base/TextRules.h"
 
 #include <QDir>
 #include <QFile>
@@ -14,17 +16,6 @@
 
 namespace AtomicFile {
 namespace {
-
-bool fail(QString* error, const QString& text) {
-    if (error != nullptr) {
-        *error = text;
-    }
-    return false;
-}
-
-QString shown(const QString& path) {
-    return QDir::toNativeSeparators(path);
-}
 
 // Closes a descriptor and removes the temporary file on every early way out.
 class Temporary {
@@ -119,7 +110,7 @@ std::optional<QByteArray> ReadAll(int fd, QString* error) {
             if (errno == EINTR) {
                 continue;
             }
-            fail(error, SystemErrorText(errno));
+            Fail(error, SystemErrorText(errno));
             return std::nullopt;
         }
         if (got == 0) {
@@ -147,16 +138,18 @@ bool Replace(const QString& path, QByteArrayView content, const Options& options
     struct stat old {};
     if (::lstat(target.constData(), &old) == 0) {
         if (S_ISDIR(old.st_mode)) {
-            return fail(error, QStringLiteral("%1 is a folder.").arg(shown(targetPath)));
+            return Fail(error, QStringLiteral("%1 is a folder.").arg(ShownPath(targetPath)));
         }
         if (S_ISREG(old.st_mode)) {
             mode = old.st_mode & 07777;
             keepMode = true;
         } else if (!S_ISLNK(old.st_mode)) {
-            return fail(error, QStringLiteral("%1 is not a regular file.").arg(shown(targetPath)));
+            return Fail(error,
+                        QStringLiteral("%1 is not a regular file.").arg(ShownPath(targetPath)));
         }
     } else if (errno != ENOENT) {
-        return fail(error, QStringLiteral("%1: %2").arg(shown(targetPath), SystemErrorText(errno)));
+        return Fail(error,
+                    QStringLiteral("%1: %2").arg(ShownPath(targetPath), SystemErrorText(errno)));
     }
     if (options.mode) {
         mode = *options.mode & 07777;
@@ -169,12 +162,12 @@ bool Replace(const QString& path, QByteArrayView content, const Options& options
     Temporary temp;
     int errorNumber = 0;
     if (!openTemporary(target, temp, &errorNumber)) {
-        return fail(error, QStringLiteral("No file can be written in the folder of %1: %2")
-                               .arg(shown(targetPath), SystemErrorText(errorNumber)));
+        return Fail(error, QStringLiteral("No file can be written in the folder of %1: %2")
+                               .arg(ShownPath(targetPath), SystemErrorText(errorNumber)));
     }
     const auto writeFailed = [&](int number) {
-        return fail(error, QStringLiteral("%1 could not be written: %2")
-                               .arg(shown(targetPath), SystemErrorText(number)));
+        return Fail(error, QStringLiteral("%1 could not be written: %2")
+                               .arg(ShownPath(targetPath), SystemErrorText(number)));
     };
     if (!writeWhole(temp.fd, content, &errorNumber)) {
         return writeFailed(errorNumber);
