@@ -251,7 +251,8 @@ constexpr int kCopyRows = 64;
 void PictureBox::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
     const QRegion region = event->region() & rect();
-    if (!paintInPlace(painter, region)) {
+    lastPaintInPlace_ = paintInPlace(painter, region);
+    if (!lastPaintInPlace_) {
         paintThroughPainter(painter, region);
     }
 }

@@ -40,6 +40,10 @@ public:
     bool LineVisible(int index) const { return lines_[index].visible; }
     int LineWidth() const { return lineWidth_; }
 
+    // Whether the last paint wrote straight into the window's backing store (the fast path
+    // of a mouse move) rather than through the painter.
+    bool LastPaintInPlace() const { return lastPaintInPlace_; }
+
     // The pixels a line of `width` covers, as a band of small rectangles along it.
     static QRegion LineRegion(QLineF line, int width);
 
@@ -77,4 +81,5 @@ private:
     std::array<Shape, kLineCount> lines_{};
     std::vector<quint32> scratch_; // the exposed rectangle being painted
     int lineWidth_ = 1;
+    bool lastPaintInPlace_ = false;
 };

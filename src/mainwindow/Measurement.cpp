@@ -294,10 +294,7 @@ MeasureUpdate MeasureLogic::RedrawImage() {
 }
 
 MeasureUpdate MeasureLogic::DoubleClickTimeout() {
-    MeasureUpdate update;
-    Reset(update);
-    update.Status = ShowStatus();
-    return update;
+    return RedrawImage(); // an end point without its second click starts the measurement over
 }
 
 std::optional<StatusPrompt> MeasureLogic::ShowStatus() const {

@@ -1,7 +1,7 @@
 // How tests reach into the main window: its controls and menu items by their object names
 // (as a user finds them by their captions), and, through the one access class the window
 // lets in, what a user cannot reach directly: the timers' handlers, the guide lines, the
-// measurement and the data file's session.
+// measurement and the data file's session (the guide lines are the picture box's).
 #pragma once
 
 #include "display/PictureBox.h"
@@ -85,9 +85,6 @@ inline Form1Controls ui(const std::unique_ptr<Form1>& form) {
 // What tests need beyond the controls.
 class Form1TestAccess {
 public:
-    static LineControl (&Line1(Form1& f))[2] { return f.Line1; }
-    static LineControl (&Line2(Form1& f))[2] { return f.Line2; }
-    static LineControl& Line3(Form1& f) { return f.Line3; }
     static MeasureLogic& Measure(Form1& f) { return f.Measure; }
     static ContextHelp* Help(Form1& f) { return f.Help; }
     static CommonDialog& CommonDialog1(Form1& f) { return f.CommonDialog1; }

@@ -1,6 +1,7 @@
 // The line shapes over the picture: inverting ink, crossings, and moving lines that leave
 // no trace although only the pixels under them are repainted.
 #include "display/PictureBox.h"
+#include "support/InPlacePaint.h"
 
 #include <QGuiApplication>
 #include <QScreen>
@@ -144,6 +145,11 @@ TEST(LineOverlayScrolled, PaintsOnlyTheShownPartAtItsPlace) {
         host.screen()->grabWindow(host.winId()).toImage().convertToFormat(QImage::Format_RGB32);
     const QImage rendered = host.grab().toImage().convertToFormat(QImage::Format_RGB32);
     EXPECT_EQ(shown, rendered);
+}
+
+// The fast paint path runs on the offscreen platform too (the X11 tests check xcb).
+TEST(PictureBoxPaintPath, WritesStraightIntoTheBackingStore) {
+    ExpectPictureBoxPaintsInPlace();
 }
 
 } // namespace

@@ -66,8 +66,11 @@ protected:
         return {ui(form).mnudX->text(), ui(form).mnudY->text(), ui(form).mnuDist->text()};
     }
 
-    static QLineF twips(const LineControl& line) {
-        return QLineF(line.X1(), line.Y1(), line.X2(), line.Y2());
+    // Line shape `index` of the picture box (guide lines 0 and 1, their frozen copies 2 and
+    // 3, the rubber band 4) in twips, 15 to the pixel.
+    QLineF lineTwips(int index) const {
+        const QLineF pixels = ui(form).Picture2->Line(index);
+        return QLineF(pixels.p1() * 15, pixels.p2() * 15);
     }
 
     // Two lines run in the same direction (either way along).
@@ -93,7 +96,7 @@ TEST_F(Measuring, ClickAndDoubleClickMeasureInTheImagesOwnScale) {
         EXPECT_EQ(form->windowTitle(), kStartPoint);
         click(QPoint(10, 20));
         EXPECT_EQ(form->windowTitle(), kEndPoint);
-        EXPECT_TRUE(Form1TestAccess::Line2(*form)[0].Visible());
+        EXPECT_TRUE(ui(form).Picture2->LineVisible(2));
         EXPECT_FALSE(ui(form).Command1->isEnabled());
         doubleClick(QPoint(70, 100));
         EXPECT_EQ(results(), c.expected);
@@ -110,26 +113,26 @@ TEST_F(Measuring, ClickAndDoubleClickMeasureInTheImagesOwnScale) {
 TEST_F(Measuring, CrossFollowsTheMouseAndFreezesAtTheStartPoint) {
     startWith("Sloped=0\n");
     move(QPoint(50, 40));
-    EXPECT_EQ(twips(Form1TestAccess::Line1(*form)[0]), QLineF(750, 0, 750, 4500));
-    EXPECT_EQ(twips(Form1TestAccess::Line1(*form)[1]), QLineF(0, 600, 6000, 600));
-    EXPECT_FALSE(Form1TestAccess::Line2(*form)[0].Visible());
+    EXPECT_EQ(lineTwips(0), QLineF(750, 0, 750, 4500));
+    EXPECT_EQ(lineTwips(1), QLineF(0, 600, 6000, 600));
+    EXPECT_FALSE(ui(form).Picture2->LineVisible(2));
     EXPECT_EQ(ui(form).Picture2->cursor().shape(), Qt::BlankCursor);
 
     click(QPoint(50, 40));
     move(QPoint(80, 90));
-    EXPECT_TRUE(Form1TestAccess::Line2(*form)[0].Visible());
-    EXPECT_TRUE(Form1TestAccess::Line2(*form)[1].Visible());
-    EXPECT_EQ(twips(Form1TestAccess::Line2(*form)[0]), QLineF(750, 0, 750, 4500));
-    EXPECT_EQ(twips(Form1TestAccess::Line2(*form)[1]), QLineF(0, 600, 6000, 600));
-    EXPECT_EQ(twips(Form1TestAccess::Line1(*form)[0]), QLineF(1200, 0, 1200, 4500));
+    EXPECT_TRUE(ui(form).Picture2->LineVisible(2));
+    EXPECT_TRUE(ui(form).Picture2->LineVisible(3));
+    EXPECT_EQ(lineTwips(2), QLineF(750, 0, 750, 4500));
+    EXPECT_EQ(lineTwips(3), QLineF(0, 600, 6000, 600));
+    EXPECT_EQ(lineTwips(0), QLineF(1200, 0, 1200, 4500));
 
     // After the result nothing moves; the next click clears the overlay.
     doubleClick(QPoint(80, 90));
     move(QPoint(200, 200));
-    EXPECT_EQ(twips(Form1TestAccess::Line1(*form)[0]), QLineF(1200, 0, 1200, 4500));
+    EXPECT_EQ(lineTwips(0), QLineF(1200, 0, 1200, 4500));
     click(QPoint(200, 200));
-    EXPECT_FALSE(Form1TestAccess::Line2(*form)[0].Visible());
-    EXPECT_FALSE(Form1TestAccess::Line2(*form)[1].Visible());
+    EXPECT_FALSE(ui(form).Picture2->LineVisible(2));
+    EXPECT_FALSE(ui(form).Picture2->LineVisible(3));
     EXPECT_EQ(form->windowTitle(), kStartPoint);
     EXPECT_EQ(results(), QStringList({"dX=450", "dY=750", "Dist.=875"}));
 }
@@ -172,8 +175,8 @@ TEST_F(Measuring, ASingleClickAtTheEndIsCancelledAfterTheDoubleClickTime) {
     }
     EXPECT_EQ(settings.MeasureState, 0);
     EXPECT_EQ(form->windowTitle(), kStartPoint);
-    EXPECT_FALSE(Form1TestAccess::Line2(*form)[0].Visible());
-    EXPECT_FALSE(Form1TestAccess::Line3(*form).Visible());
+    EXPECT_FALSE(ui(form).Picture2->LineVisible(2));
+    EXPECT_FALSE(ui(form).Picture2->LineVisible(4));
     EXPECT_EQ(results(), QStringList({"dX", "dY", "Dist."}));
     // The late second click starts a new measurement.
     click(QPoint(90, 60));
@@ -183,31 +186,31 @@ TEST_F(Measuring, ASingleClickAtTheEndIsCancelledAfterTheDoubleClickTime) {
 TEST_F(Measuring, SmallCrossDrawsARubberBandFromTheStartPoint) {
     startWith("Sloped=2\n");
     move(QPoint(50, 40));
-    EXPECT_EQ(twips(Form1TestAccess::Line1(*form)[0]), QLineF(750, 500, 750, 700));
-    EXPECT_EQ(twips(Form1TestAccess::Line1(*form)[1]), QLineF(650, 600, 850, 600));
-    EXPECT_FALSE(Form1TestAccess::Line3(*form).Visible());
+    EXPECT_EQ(lineTwips(0), QLineF(750, 500, 750, 700));
+    EXPECT_EQ(lineTwips(1), QLineF(650, 600, 850, 600));
+    EXPECT_FALSE(ui(form).Picture2->LineVisible(4));
     click(QPoint(50, 40));
     move(QPoint(90, 70));
-    EXPECT_TRUE(Form1TestAccess::Line3(*form).Visible());
-    EXPECT_EQ(twips(Form1TestAccess::Line3(*form)), QLineF(750, 600, 1350, 1050));
+    EXPECT_TRUE(ui(form).Picture2->LineVisible(4));
+    EXPECT_EQ(lineTwips(4), QLineF(750, 600, 1350, 1050));
     doubleClick(QPoint(90, 70));
     EXPECT_EQ(results(), QStringList({"dX=600", "dY=450", "Dist.=750"}));
     click(QPoint(10, 10));
-    EXPECT_FALSE(Form1TestAccess::Line3(*form).Visible());
+    EXPECT_FALSE(ui(form).Picture2->LineVisible(4));
 }
 
 TEST_F(Measuring, FreeAngleCrossPivotsUntilLockedAndThenSlidesParallel) {
     startWith("Sloped=1\n", QSize(400, 400)); // centre at (200, 200) pixels
     EXPECT_EQ(form->windowTitle(), QStringLiteral("LQ クリックで傾きを固定"));
     move(QPoint(100, 100)); // on the diagonal through the centre
-    const QLineF first = twips(Form1TestAccess::Line1(*form)[0]);
+    const QLineF first = lineTwips(0);
     EXPECT_TRUE(parallel(first, QLineF(0, 0, 1, 1)));
     click(QPoint(100, 100)); // locks the slope
     EXPECT_EQ(settings.SlopeLocked, 1);
     EXPECT_EQ(form->windowTitle(), kStartPoint);
     move(QPoint(300, 100)); // would pivot to the other diagonal if unlocked
-    EXPECT_TRUE(parallel(twips(Form1TestAccess::Line1(*form)[0]), first));
-    EXPECT_NE(twips(Form1TestAccess::Line1(*form)[0]), first);
+    EXPECT_TRUE(parallel(lineTwips(0), first));
+    EXPECT_NE(lineTwips(0), first);
 
     // Along and across the locked 45-degree line: 100 pixels along it and 0 across.
     click(QPoint(100, 100));

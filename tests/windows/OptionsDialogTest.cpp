@@ -377,24 +377,10 @@ TEST_F(OptionsDialog, ChangePreparesTheSourceApplicationDialogAndShowsWhatItLeft
     }
 }
 
-TEST_F(OptionsDialog, OpensWithOnlyValuesItCanShow) {
-    // A settings file with every value out of range is mended when it is read.
-    ASSERT_TRUE(WriteBytes(settings.IniPath, "[options]\ndelimiter=9\nMagRate=0\nPenWidth=-3\n"
-                                             "Sloped=7\nUseSourceApp=5\ndatapath=\n"));
-    LoadSettings(settings);
+// Settings that were never read at all (every number 0) open the dialog with values it can
+// show; a settings file with every value out of range is the main window's test.
+TEST_F(OptionsDialog, OpensOnSettingsNeverRead) {
     frmOPT* d = open();
-    EXPECT_TRUE(d->optPenWidth[0]->isChecked());
-    EXPECT_TRUE(d->optCursor[0]->isChecked());
-    EXPECT_EQ(d->hsbMagRate->value(), 2);
-    EXPECT_EQ(d->lblMagRate->text(), "100 %");
-    EXPECT_EQ(d->cobFormat->currentText(), "delimited by TAB");
-    EXPECT_FALSE(d->chkSource->isChecked());
-    d->cmdButton[2]->click();
-
-    // Settings that were never read at all (every number 0) open it as well.
-    settings = SettingsModule{};
-    settings.IniPath = xdg.iniPath();
-    d = open();
     EXPECT_TRUE(d->optPenWidth[0]->isChecked());
     EXPECT_EQ(d->lblMagRate->text(), "100 %");
     d->cmdButton[1]->click();

@@ -3,6 +3,7 @@
 #include "platform/LinuxProcessService.h"
 #include "platform/X11Desktop.h"
 #include "platform/XdoSession.h"
+#include "support/InPlacePaint.h"
 #include "support/WaitFor.h"
 
 #include <QApplication>
@@ -288,6 +289,11 @@ TEST_F(X11Platform, FocusOwnWindowRefusesWhatCannotBeShown) {
     error.clear();
     EXPECT_FALSE(desktop.FocusOwnWindow(nullptr, &error));
     EXPECT_FALSE(error.isEmpty());
+}
+
+// The picture box's fast paint path runs on the real X11 backing store.
+TEST(X11PictureBox, PaintsStraightIntoTheBackingStore) {
+    ExpectPictureBoxPaintsInPlace();
 }
 
 } // namespace
