@@ -1,5 +1,5 @@
-// Fuzz target for the way an image file comes in: the decoder under the allocation limit,
-// then the copy and the scaled tiles made for display.
+// Fuzz target for the way an image comes in, from a file or from the clipboard's bytes: the
+// decoder under the allocation limit, then the copy and the scaled tiles made for display.
 #include "FuzzCheck.h"
 #include "FuzzTargets.h"
 #include "acquisition/ImageLoader.h"
@@ -43,6 +43,8 @@ void FuzzImageLoading(QByteArrayView input) {
 
     QString error;
     const QImage image = LoadImageFile(path, &error);
+    // The clipboard's bytes take the same path through the loader: the same outcome.
+    FUZZ_CHECK(LoadImageData(input.toByteArray(), "bmp") == image);
     if (image.isNull()) {
         FUZZ_CHECK(!error.isEmpty());
         return;

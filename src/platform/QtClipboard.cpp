@@ -1,19 +1,26 @@
 #include "platform/QtClipboard.h"
 
-#include "platform/ImageLimits.h"
+#include "acquisition/ImageLoader.h"
 
-#include <QBuffer>
 #include <QClipboard>
 #include <QDeadlineTimer>
 #include <QEventLoop>
 #include <QGuiApplication>
-#include <QImageReader>
 #include <QMimeData>
 #include <QTimer>
 #include <algorithm>
 #include <cstdint>
 
 namespace {
+
+// The decoder to ask first for a type of the clipboard: "image/x-bmp" gives "bmp".
+QByteArray DecoderFor(const QString& mimeType) {
+    QString name = mimeType.section(QLatin1Char('/'), 1).toLower();
+    if (name.startsWith(QLatin1String("x-"))) {
+        name = name.mid(2);
+    }
+    return name.toLatin1();
+}
 
 const QMimeData* clipboardData() {
     const QClipboard* clipboard = QGuiApplication::clipboard();
@@ -82,8 +89,8 @@ QImage QtClipboard::Bitmap() const {
     if (!data) {
         return {};
     }
-    // Decode the offered bytes ourselves, so that a hostile or broken image cannot make
-    // the decoder allocate without bound.
+    // The offered bytes go through the loader that opens files, with the same checks: a
+    // hostile or broken picture is refused here as it would be from a file.
     const QStringList preferred = {QStringLiteral("image/png"), QStringLiteral("image/bmp"),
                                    QStringLiteral("image/x-bmp")};
     QStringList formats = preferred;
@@ -96,15 +103,7 @@ QImage QtClipboard::Bitmap() const {
         if (!data->hasFormat(format)) {
             continue;
         }
-        QByteArray bytes = data->data(format);
-        if (bytes.isEmpty()) {
-            continue;
-        }
-        QBuffer buffer(&bytes);
-        buffer.open(QIODevice::ReadOnly);
-        QImageReader reader(&buffer);
-        reader.setAllocationLimit(kImageAllocationLimitMb);
-        QImage image = reader.read();
+        const QImage image = LoadImageData(data->data(format), DecoderFor(format));
         if (!image.isNull()) {
             return image;
         }
