@@ -2,6 +2,7 @@
 
 #include "platform/Clipboard.h"
 #include "platform/Desktop.h"
+#include "platform/KeyNotation.h"
 #include "platform/MessageService.h"
 #include "platform/PlatformServices.h"
 #include "platform/ProcessService.h"
@@ -43,8 +44,22 @@ bool SourceAppCapture::Launch(QWidget* window) {
     return false;
 }
 
+QString SourceAppCapture::KeyCannotBeSentMessage(const QString& notation, const QString& why) {
+    return QStringLiteral("The access key \"%1\" cannot be sent: %2.\n\nChoose the key under "
+                          "Edit > Options > Change. The picture shown is kept.")
+        .arg(notation, why);
+}
+
 CaptureStep SourceAppCapture::Capture(QWidget* window) {
     if (!DesktopUsable(window)) {
+        return CaptureStep::Nothing;
+    }
+    // A key that cannot be typed (a hand-edited lq.ini) would make the source application
+    // copy nothing, and the paste would bring back the old clipboard picture as if new.
+    QString why;
+    if (!ParseKeyNotation(settings_.AccessKeyNotation, &why)) {
+        platform_.messages.ShowMessage(window,
+                                       KeyCannotBeSentMessage(settings_.AccessKeyNotation, why));
         return CaptureStep::Nothing;
     }
     if (!Activate()) {

@@ -36,7 +36,8 @@ public:
 
     // The capture: bring the source application to the front and type its access key; then
     // the paste, at once (having waited for the picture) or after NoWaitDelay. Restart when
-    // its window cannot be activated.
+    // its window cannot be activated. An access key that cannot be typed is told and ends the
+    // capture before anything else.
     CaptureStep Capture(QWidget* window);
 
     // The source application has gone: tell the user, start it again and capture through
@@ -48,6 +49,7 @@ public:
     static QString CannotContinueMessage();
     static QString NeedsX11Message();
     static QString CannotStartMessage(const QString& why);
+    static QString KeyCannotBeSentMessage(const QString& notation, const QString& why);
 
 private:
     bool Activate();

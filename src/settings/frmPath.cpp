@@ -226,8 +226,13 @@ void frmPath::cmdPath_Click(int Index) {
         // A path lq.ini would give back shortened or changed is not written: the next start
         // would look in another folder.
         if (IniValueReadsBack(settings_.DefaultDataPath)) {
-            WriteIniString(settings_.IniPath, QStringLiteral("options"), QStringLiteral("datapath"),
-                           settings_.DefaultDataPath);
+            if (!WriteIniString(settings_.IniPath, QStringLiteral("options"),
+                                QStringLiteral("datapath"), settings_.DefaultDataPath)) {
+                platform_.messages.ShowMessage(
+                    this, QStringLiteral("The default path could not be saved to %1.\n\nIt "
+                                         "applies until Linealis ends.")
+                              .arg(settings_.IniPath));
+            }
         } else {
             platform_.messages.ShowMessage(this, NotStorableMessage());
         }

@@ -232,4 +232,31 @@ TEST_F(SourceAppCaptureTest, WithoutX11TheCaptureSaysSoAndTheProgramGoesOn) {
     EXPECT_TRUE(form->isVisible());
 }
 
+// A key notation from a hand-edited lq.ini that cannot be typed: the capture says so and
+// stops, so the old clipboard picture is not pasted as if the source application had copied
+// it; nothing is activated or typed, and the picture shown stays.
+TEST_F(SourceAppCaptureTest, AKeyThatCannotBeTypedIsToldAndNothingIsPasted) {
+    for (const char* key : {"%p%", "", "%", "^p!", "+ab cd"}) {
+        SCOPED_TRACE(key);
+        startWith(0);
+        fake.clipboard.Put(picture({120, 90}, 0x00ff00)); // copied long before
+        form->paste_Click();
+        fake.clipboard.Put(picture({300, 200}, 0xff0000)); // the old picture on the clipboard
+        fake.messages.shown.clear();
+        settings.AccessKeyNotation = QString::fromLatin1(key);
+        for (QAction* capture : {form->mnuFromSA, form->mnuRsource}) {
+            capture->trigger();
+        }
+        ASSERT_EQ(fake.messages.shown.size(), 2);
+        EXPECT_TRUE(fake.messages.shown[0].text.startsWith(
+            QStringLiteral("The access key \"%1\" cannot be sent: ").arg(key)));
+        EXPECT_TRUE(fake.desktop.keysSent.isEmpty());
+        EXPECT_TRUE(fake.desktop.activated.isEmpty());
+        EXPECT_EQ(form->Picture2->size(), QSize(120, 90));
+        EXPECT_FALSE(form->Timer1->isActive());
+        form.reset();
+        fake.desktop.activated.clear();
+    }
+}
+
 } // namespace
