@@ -1,15 +1,18 @@
 #include "platform/QtClipboard.h"
 
 #include "acquisition/ImageLoader.h"
+#include "platform/X11SelectionProbe.h"
 
 #include <QClipboard>
 #include <QDeadlineTimer>
 #include <QEventLoop>
 #include <QGuiApplication>
 #include <QMimeData>
+#include <QThread>
 #include <QTimer>
 #include <algorithm>
 #include <cstdint>
+#include <memory>
 
 namespace {
 
@@ -74,17 +77,56 @@ bool QtClipboard::WaitForImageSince(uint64_t serial, std::chrono::milliseconds b
     return true;
 }
 
+bool QtClipboard::OwnerAnswers() const {
+    const QClipboard* clipboard = QGuiApplication::clipboard();
+    if (QGuiApplication::platformName() != QLatin1String("xcb") || clipboard == nullptr ||
+        clipboard->ownsClipboard()) {
+        return true;
+    }
+    // Asked from a thread of its own while an event loop runs here without user input: the
+    // windows repaint, and no command starts in the middle of this one.
+    ClipboardOwnerProbe probe;
+    const uint64_t knownSilent = silentOwner_;
+    std::unique_ptr<QThread> asking(QThread::create(
+        [&probe, knownSilent] { probe = ProbeClipboardOwner(kOwnerBound, knownSilent); }));
+    QEventLoop loop;
+    QObject::connect(asking.get(), &QThread::finished, &loop, &QEventLoop::quit);
+    asking->start();
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
+    asking->wait();
+    switch (probe.state) {
+    case ClipboardOwnerState::Silent:
+        silentOwner_ = probe.owner;
+        return false;
+    case ClipboardOwnerState::NoOwner:
+        return false;
+    case ClipboardOwnerState::Answered:
+    case ClipboardOwnerState::NoDisplay:
+        return true;
+    }
+    return true;
+}
+
 bool QtClipboard::HasBitmap() const {
+    if (!OwnerAnswers()) {
+        return false;
+    }
     const QMimeData* data = clipboardData();
     return data && data->hasImage();
 }
 
 bool QtClipboard::HasDeviceIndependentBitmap() const {
+    if (!OwnerAnswers()) {
+        return false;
+    }
     const QMimeData* data = clipboardData();
     return data && data->hasFormat(QStringLiteral("image/bmp"));
 }
 
 QImage QtClipboard::Bitmap() const {
+    if (!OwnerAnswers()) {
+        return {};
+    }
     const QMimeData* data = clipboardData();
     if (!data) {
         return {};

@@ -23,17 +23,22 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QBuffer>
+#include <QClipboard>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QMenu>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
 #include <csignal>
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -281,6 +286,87 @@ TEST_F(CaptureX11, SourceAppDialogOpensAtItsPlaceUnderTheWindowManager) {
     EXPECT_TRUE(screen.contains(dialog.frameGeometry()));
     EXPECT_LT(dialog.frameGeometry().left(), screen.width() / 2); // not centred
     dialog.Command1[2]->click();
+}
+
+// Counts the paint events a widget receives.
+class PaintCounter : public QObject {
+public:
+    explicit PaintCounter(QWidget* widget) { widget->installEventFilter(this); }
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint) {
+            ++paints;
+        }
+        return false;
+    }
+};
+
+// A program holds the clipboard and never answers: Ctrl+V, the Edit menu and the pop-up menu
+// each come back within two seconds, nothing is pasted, and the window goes on painting while
+// the owner is asked.
+TEST_F(CaptureX11, AClipboardOwnerThatNeverAnswersFreezesNothing) {
+    ASSERT_TRUE(WriteBytes(settings.IniPath, "[options]\nUseSourceApp=0\n"));
+    form = std::make_unique<Form1>(settings, services);
+    answerOptionsDialog(kOk);
+    ASSERT_TRUE(form->Form_Load());
+    form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+
+    QImage shown(50, 40, QImage::Format_RGB32);
+    shown.fill(Qt::darkCyan);
+    QByteArray bmp;
+    QBuffer buffer(&bmp);
+    buffer.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(shown.save(&buffer, "BMP"));
+    auto* data = new QMimeData;
+    data->setData(QStringLiteral("image/bmp"), bmp);
+    QGuiApplication::clipboard()->setMimeData(data);
+    form->paste_Click();
+    ASSERT_EQ(form->Picture2->Picture().size(), QSize(50, 40));
+
+    QProcess owner;
+    owner.start(QStringLiteral(SILENTOWNER_PATH), {});
+    ASSERT_TRUE(owner.waitForReadyRead(5000)) << owner.readAllStandardError().toStdString();
+    ASSERT_TRUE(waitFor([] { return !QGuiApplication::clipboard()->ownsClipboard(); }, 3000));
+
+    // The picture is asked to repaint every 50 ms; the paints show the window is alive.
+    PaintCounter counter(form->Picture2);
+    QTimer repaint;
+    QObject::connect(&repaint, &QTimer::timeout, form->Picture2,
+                     [this] { form->Picture2->update(); });
+    repaint.start(50);
+
+    const auto timed = [](const std::function<void()>& act) {
+        QElapsedTimer timer;
+        timer.start();
+        act();
+        return timer.elapsed();
+    };
+    const int paintsBefore = counter.paints;
+    EXPECT_LT(timed([this] { QTest::keyClick(form.get(), Qt::Key_V, Qt::ControlModifier); }), 2000);
+    EXPECT_GT(counter.paints, paintsBefore) << "the window did not paint while it waited";
+    EXPECT_LT(timed([this] {
+                  form->Edit->popup(form->mapToGlobal(QPoint(10, 10)));
+                  form->Edit->close();
+              }),
+              2000);
+    EXPECT_FALSE(form->paste->isEnabled());
+    EXPECT_LT(timed([this] {
+                  whilePopupOpen([](QMenu*) {});
+                  form->Picture2_MouseUp(2, 0, 150.0f, 150.0f);
+              }),
+              2000);
+    EXPECT_FALSE(form->Rpaste->isEnabled());
+    EXPECT_LT(timed([this] { form->paste_Click(); }), 2000);
+    EXPECT_EQ(form->Picture2->Picture().size(), QSize(50, 40));
+    EXPECT_EQ(settings.ImageSource, 2);
+
+    owner.kill();
+    owner.waitForFinished(5000);
 }
 
 } // namespace
