@@ -177,6 +177,36 @@ TEST_F(SourceAppCaptureTest, SourceAppClosedByHandIsRestartedWithAMessageAndCapt
     EXPECT_TRUE(form->isVisible());
 }
 
+// Running, but without a window to take the keys: the user is told, and neither a second copy
+// nor a paste follows; once the window is there, the capture goes through.
+TEST_F(SourceAppCaptureTest, SourceAppRunningWithoutAWindowIsToldAndNotStartedAgain) {
+    startWith(0);
+    const int32_t first = settings.SourceAppTaskId;
+    fake.desktop.windows.remove(first);
+    copiesOnKeys(picture({300, 200}, 0xff0000));
+    fake.clipboard.Put(picture({80, 60}, 0x0000ff)); // an old picture on the clipboard
+    for (QAction* capture : {form->mnuFromSA, form->mnuRsource, form->mnuSnP}) {
+        capture->setEnabled(true);
+        capture->trigger();
+    }
+    ASSERT_EQ(fake.messages.shown.size(), 3);
+    for (const auto& shown : fake.messages.shown) {
+        EXPECT_TRUE(shown.text.startsWith("The source application is running, but its window "
+                                          "cannot be brought to the front"));
+    }
+    EXPECT_EQ(fake.processes.launched.size(), 1);
+    EXPECT_EQ(settings.SourceAppTaskId, first);
+    EXPECT_TRUE(fake.desktop.keysSent.isEmpty());
+    EXPECT_TRUE(form->Picture2->Picture().isNull());
+    EXPECT_TRUE(form->isVisible());
+
+    fake.desktop.windows.insert(first); // its window shows
+    fake.messages.shown.clear();
+    form->mnuFromSA->trigger();
+    expectPastedAndReset(QSize(300, 200));
+    EXPECT_TRUE(fake.messages.shown.isEmpty());
+}
+
 TEST_F(SourceAppCaptureTest, RelaunchThatCannotBeActivatedEndsTheProgramAfterTheSecondMessage) {
     startWith(0);
     fake.processes.running.remove(settings.SourceAppTaskId);

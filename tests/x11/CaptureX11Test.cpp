@@ -102,6 +102,21 @@ private:
     QTimer poll_;
 };
 
+// Counts the paint events a widget receives.
+class PaintCounter : public QObject {
+public:
+    explicit PaintCounter(QWidget* widget) { widget->installEventFilter(this); }
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint) {
+            ++paints;
+        }
+        return false;
+    }
+};
+
 class CaptureX11 : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -111,6 +126,8 @@ protected:
         qputenv("FAKECAPTURE_LOG", QFile::encodeName(log));
         qunsetenv("FAKECAPTURE_DELAY_MS");
         qunsetenv("FAKECAPTURE_EXIT_NOW");
+        qunsetenv("FAKECAPTURE_NO_WINDOW");
+        qunsetenv("FAKECAPTURE_MINIMISED");
     }
 
     void TearDown() override {
@@ -125,6 +142,8 @@ protected:
         qunsetenv("FAKECAPTURE_LOG");
         qunsetenv("FAKECAPTURE_DELAY_MS");
         qunsetenv("FAKECAPTURE_EXIT_NOW");
+        qunsetenv("FAKECAPTURE_NO_WINDOW");
+        qunsetenv("FAKECAPTURE_MINIMISED");
     }
 
     // Settings values are read up to 49 bytes, so the helper is given a short path of its
@@ -271,6 +290,45 @@ TEST_F(CaptureX11, RelaunchThatCannotBeActivatedEndsTheProgramAfterTheSecondMess
     EXPECT_TRUE(form->Picture2->Picture().isNull());
 }
 
+// A source application that runs but never shows a window: the capture looks for the window
+// for a bounded time with the main window painting, then says so; no second copy is started
+// and nothing is pasted.
+TEST_F(CaptureX11, SourceAppWithoutAWindowIsToldAboutWithoutAFreezeOrASecondCopy) {
+    qputenv("FAKECAPTURE_NO_WINDOW", "1");
+    startWith(0, 0);
+    const int32_t first = settings.SourceAppTaskId;
+    PaintCounter counter(form->Picture2);
+    QTimer repaint;
+    QObject::connect(&repaint, &QTimer::timeout, form->Picture2,
+                     [this] { form->Picture2->update(); });
+    repaint.start(50);
+    MessageAnswerer answerer;
+    QElapsedTimer timer;
+    timer.start();
+    form->mnuFromSA->trigger();
+    // The search gives a program just started until the end of its start-up grace.
+    EXPECT_LT(timer.elapsed(), X11Desktop::kStartupGrace.count() + 3000);
+    EXPECT_GT(counter.paints, 10) << "the window did not paint while the capture waited";
+    ASSERT_EQ(answerer.seen.size(), 1);
+    EXPECT_TRUE(answerer.seen[0].startsWith("The source application is running, but its window"));
+    EXPECT_EQ(settings.SourceAppTaskId, first);
+    EXPECT_TRUE(processes.IsRunning(first));
+    EXPECT_EQ(logLines().filter("started").size(), 1) << "a second copy was started";
+    EXPECT_TRUE(form->Picture2->Picture().isNull());
+    EXPECT_TRUE(form->isVisible());
+}
+
+// A minimised source application is a running one: it is restored, takes the key and copies.
+TEST_F(CaptureX11, MinimisedSourceAppIsRestoredAndCapturedThrough) {
+    qputenv("FAKECAPTURE_MINIMISED", "1");
+    startWith(0, 0);
+    MessageAnswerer answerer;
+    form->mnuFromSA->trigger();
+    EXPECT_TRUE(answerer.seen.isEmpty()) << answerer.seen.join('|').toStdString();
+    expectPicture(1);
+    EXPECT_EQ(logLines().filter("started").size(), 1);
+}
+
 TEST_F(CaptureX11, SourceAppDialogOpensAtItsPlaceUnderTheWindowManager) {
     settings.SourceAppPath = QStringLiteral("/usr/local/bin/キャプチャ");
     settings.AccessKeyNotation = QStringLiteral("%p");
@@ -287,21 +345,6 @@ TEST_F(CaptureX11, SourceAppDialogOpensAtItsPlaceUnderTheWindowManager) {
     EXPECT_LT(dialog.frameGeometry().left(), screen.width() / 2); // not centred
     dialog.Command1[2]->click();
 }
-
-// Counts the paint events a widget receives.
-class PaintCounter : public QObject {
-public:
-    explicit PaintCounter(QWidget* widget) { widget->installEventFilter(this); }
-    int paints = 0;
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() == QEvent::Paint) {
-            ++paints;
-        }
-        return false;
-    }
-};
 
 // A program holds the clipboard and never answers: Ctrl+V, the Edit menu and the pop-up menu
 // each come back within two seconds, nothing is pasted, and the window goes on painting while
