@@ -81,10 +81,10 @@ bool IsTruncated(const BmpHeader& h, qint64 fileSize) {
     return pixelStart > fileSize || (fileSize - pixelStart) / rowBytes < rows;
 }
 
-// Whether a picture of `size` can be shown. Every picture is shown from a 32-bit copy, so
-// that copy must keep within the allocation limit too: a compressed or palette image passes
-// the decoder's limit at a quarter of the pixels or less, and a file of a few dozen bytes
-// could otherwise claim gigabytes.
+// Whether a picture of `size` can be shown. A picture is kept in its own format and shown
+// through 32-bit tiles, but its 32-bit form must keep within the allocation limit too: a
+// compressed or palette image passes the decoder's limit at a quarter of the pixels or less,
+// and a file of a few dozen bytes could otherwise claim gigabytes of tiles at 200 %.
 bool FitsForDisplay(QSize size) {
     constexpr qint64 LimitBytes = qint64(kImageAllocationLimitMb) * 1024 * 1024;
     return size.width() <= kImageSideLimit && size.height() <= kImageSideLimit &&

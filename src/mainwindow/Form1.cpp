@@ -677,10 +677,9 @@ bool Form1::LoadImage(QString* error) {
     return true;
 }
 
-bool Form1::ShowImage(const QImage& image) {
-    // The picture is prepared before anything changes, so one that does not fit in memory
-    // leaves the previous one in place.
-    const QImage picture = FlattenOnWhite(image);
+bool Form1::ShowImage(const QImage& picture) {
+    // The picture is kept in its own pixel format; the drawing converts what is shown. It is
+    // prepared before anything changes, so one that cannot be shown leaves the previous one.
     const ScaledImage drawing(picture, settings_.MagStep);
     if (picture.isNull() || drawing.isNull()) {
         return false;
@@ -714,7 +713,6 @@ bool Form1::PasteImage() {
 }
 
 void Form1::RescaleKeptPicture() {
-    // The kept picture is already in the form shown, so only the scaled drawing is new.
     ShowImage(Picture2->Picture());
 }
 

@@ -208,7 +208,7 @@ private:
     void ApplyPrompt(const StatusPrompt& prompt);
     void ShowOptionsDialog();
     void UpdatePictureHost();
-    bool ShowImage(const QImage& image);
+    bool ShowImage(const QImage& picture);
     // Loads the file chosen last; false, with `error` saying why, when it cannot be shown.
     bool LoadImage(QString* error);
     void ReportReloadFailure(const QString& error, bool rescaled);

@@ -316,6 +316,21 @@ TEST_F(ImageAcquisition, APictureThatCannotBeReacquiredIsRescaledSoResultsMatchT
     }
 }
 
+// A grey picture is kept in 8 bits, a quarter of a 32-bit copy, and shown in its greys.
+TEST_F(ImageAcquisition, AGreyPictureIsKeptInItsOwnFormat) {
+    ASSERT_TRUE(start());
+    QImage grey(64, 48, QImage::Format_Grayscale8);
+    grey.fill(0x60);
+    const QString path = xdg.root() + "/grey.png";
+    ASSERT_TRUE(grey.save(path, "PNG"));
+    for (const int16_t step : {int16_t(2), int16_t(3)}) {
+        settings.MagStep = step;
+        open(path);
+        EXPECT_EQ(form->Picture2->Picture().format(), QImage::Format_Grayscale8);
+        EXPECT_EQ(QColor(form->Picture2->grab().toImage().pixel(5, 5)), QColor(0x60, 0x60, 0x60));
+    }
+}
+
 TEST_F(ImageAcquisition, InSourceApplicationModeOnlyTheFirstCaptureResizesTheWindow) {
     writeIni("[options]\nUseSourceApp=1\n[source app]\napp=/opt/capture/grab\n");
     ASSERT_TRUE(start());
