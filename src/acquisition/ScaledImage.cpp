@@ -111,17 +111,16 @@ void ScaledImage::scaleInto(QImage& target, const QRect& area) const {
     for (int y = 0; y < area.height(); ++y) {
         const int ty = area.top() + y;
         const int top = firstY_[ty];
-        const auto* upper =
-            reinterpret_cast<const quint32*>(source.pixels.constScanLine(top - oy)) - ox;
+        const auto* upper = reinterpret_cast<const quint32*>(source.pixels.constScanLine(top - oy));
         const auto* lower = reinterpret_cast<const quint32*>(
-                                source.pixels.constScanLine(std::min(top + 1, lastY) - oy)) -
-                            ox;
+            source.pixels.constScanLine(std::min(top + 1, lastY) - oy));
         const auto wy = quint32(weightY_[ty]);
         auto* out = reinterpret_cast<quint32*>(target.scanLine(y));
         for (int x = 0; x < area.width(); ++x) {
             const int tx = area.left() + x;
-            const int f = firstX_[tx];
-            const int n = std::min(f + 1, lastX);
+            // Columns of the source part, which starts at column ox of the picture.
+            const int f = firstX_[tx] - ox;
+            const int n = std::min(firstX_[tx] + 1, lastX) - ox;
             const auto wx = quint32(weightX_[tx]);
             out[x] = blend(blend(upper[f], upper[n], wx), blend(lower[f], lower[n], wx), wy);
         }
