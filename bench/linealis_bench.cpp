@@ -11,11 +11,14 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QScrollArea>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <sys/resource.h>
 #include <vector>
@@ -73,12 +76,12 @@ void imageFigures(int runs) {
     QCoreApplication::processEvents();
     QImage shown(1280, 1000, QImage::Format_RGB32);
     const double openAndShow = medianMs(runs, [&] {
-        const QImage picture = FlattenOnWhite(LoadImageFile(path));
+        const QImage picture = LoadImageFile(path); // kept in its own format, as the program does
         box->SetImage(picture, ScaledImage(picture, 3));
         window.render(&shown);
     });
     const double scaleOnly = medianMs(runs, [&] { ScaledImage(box->Picture(), 3).toImage(); });
-    const double decodedMiB = 6000.0 * 4000 * 4 / (1 << 20);
+    const double decodedMiB = double(box->Picture().sizeInBytes()) / (1 << 20);
     const double scaledMiB = 9000.0 * 6000 * 4 / (1 << 20);
     const double peak = peakMiB() - baseline;
 
@@ -91,6 +94,73 @@ void imageFigures(int runs) {
     std::printf("  peak memory above start      %8.0f MiB (bar: decoded %.0f + scaled %.0f + 64 "
                 "= %.0f MiB)\n",
                 peak, decodedMiB, scaledMiB, decodedMiB + scaledMiB + 64);
+}
+
+// Resident memory of this process and its peak since the last reset, in MiB (/proc).
+double statusMiB(const char* field) {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly)) {
+        return 0;
+    }
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith(field)) {
+            return line.mid(qsizetype(std::strlen(field)))
+                       .trimmed()
+                       .split(' ')
+                       .value(0)
+                       .toDouble() /
+                   1024.0;
+        }
+    }
+    return 0;
+}
+
+// Starts a new peak (VmHWM) at what is resident now.
+void resetPeak() {
+    QFile refs(QStringLiteral("/proc/self/clear_refs"));
+    if (refs.open(QIODevice::WriteOnly)) {
+        refs.write("5");
+    }
+}
+
+// A large grey scan, a PNG of a few hundred kilobytes that decodes to 250 MiB: opened and shown
+// at 100 % in a window of 1280 x 1000, it is kept in 8 bits and only what is shown is converted.
+void greyImageFigures() {
+    constexpr int kSide = 16000;
+    QTemporaryDir dir;
+    const QString path = dir.filePath("grey.png");
+    {
+        QImage grey(kSide, kSide, QImage::Format_Grayscale8);
+        for (int y = 0; y < kSide; ++y) {
+            std::memset(grey.scanLine(y), (y / 500) % 2 ? 0x40 : 0xc0, kSide);
+        }
+        grey.save(path, "PNG");
+    }
+    QWidget window;
+    window.resize(1280, 1000);
+    auto* host = new QScrollArea(&window);
+    host->setGeometry(0, 0, 1280, 1000);
+    auto* box = new PictureBox;
+    host->setWidget(box);
+    window.show();
+    QCoreApplication::processEvents();
+    QImage shown(1280, 1000, QImage::Format_RGB32);
+    resetPeak();
+    const double before = statusMiB("VmRSS:");
+    {
+        const QImage picture = LoadImageFile(path);
+        box->SetImage(picture, ScaledImage(picture, 2));
+        window.render(&shown);
+    }
+    const double peak = statusMiB("VmHWM:") - before;
+    const double decodedMiB = double(kSide) * kSide / (1 << 20);
+    const double shownMiB = 1280.0 * 1000 * 4 / (1 << 20);
+    std::printf("Image, %d x %d grey PNG (%lld KiB) shown at 100 %%\n", kSide, kSide,
+                QFileInfo(path).size() / 1024);
+    std::printf("  peak memory above start      %8.0f MiB (bar: decoded %.0f + shown %.0f + 64 "
+                "= %.0f MiB)\n",
+                peak, decodedMiB, shownMiB, decodedMiB + shownMiB + 64);
+    box->SetImage({}, {});
 }
 
 // One mouse move of the cross-hair in `shape` over the shown picture: the new lines worked out
@@ -161,6 +231,7 @@ int main(int argc, char** argv) {
     const bool quick = QCoreApplication::arguments().contains(QStringLiteral("--quick"));
     const int runs = quick ? 3 : 7;
     imageFigures(runs);
+    greyImageFigures();
     crossHairFigures(runs);
     return 0;
 }

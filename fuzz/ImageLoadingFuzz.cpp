@@ -1,5 +1,6 @@
-// Fuzz target for the way an image file comes in: the decoder under the allocation limit,
-// then the copy and the scaled tiles made for display.
+// Fuzz target for the way an image comes in, from a file or from the clipboard's bytes: the
+// decoder under the allocation limit, then the scaled tiles made for display from the picture
+// in its own format, which must match those made from its 32-bit copy.
 #include "FuzzCheck.h"
 #include "FuzzTargets.h"
 #include "acquisition/ImageLoader.h"
@@ -43,6 +44,8 @@ void FuzzImageLoading(QByteArrayView input) {
 
     QString error;
     const QImage image = LoadImageFile(path, &error);
+    // The clipboard's bytes take the same path through the loader: the same outcome.
+    FUZZ_CHECK(LoadImageData(input.toByteArray(), "bmp") == image);
     if (image.isNull()) {
         FUZZ_CHECK(!error.isEmpty());
         return;
@@ -59,7 +62,10 @@ void FuzzImageLoading(QByteArrayView input) {
     const QImage picture = FlattenOnWhite(image);
     FUZZ_CHECK(!picture.isNull());
     FUZZ_CHECK(picture.format() == QImage::Format_RGB32 && picture.size() == image.size());
+    // The picture is shown from its own format; the tiles match those of its 32-bit form.
     for (int MagStep = 1; MagStep <= 4; ++MagStep) {
-        CheckScaled(picture, MagStep);
+        CheckScaled(image, MagStep);
+        FUZZ_CHECK(ScaledImage(image, MagStep).toImage() ==
+                   ScaledImage(picture, MagStep).toImage());
     }
 }

@@ -139,7 +139,9 @@ void FuzzIniFile(QByteArrayView input) {
         if (!(SameName(section, otherSection) && SameName(key, otherKey))) {
             FUZZ_CHECK(IniFile::FindEntry(*written, otherSection, otherKey) == other);
         }
-        FUZZ_CHECK(!ChangedPart(content, *written).contains('\n'));
+        // UTF-16 text comes back whole in UTF-8; the change is made in that text.
+        const std::optional<QByteArray> utf8 = IniFile::Utf8Text(content);
+        FUZZ_CHECK(!ChangedPart(utf8 ? QByteArrayView(*utf8) : content, *written).contains('\n'));
     }
 
     // The same through a real file, and the settings the program would start with.

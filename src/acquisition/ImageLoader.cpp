@@ -2,6 +2,7 @@
 
 #include "platform/ImageLimits.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
@@ -39,12 +40,8 @@ struct BmpHeader {
                             AlphaBitFields = 6;
 };
 
-std::optional<BmpHeader> ReadBmpHeader(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        return std::nullopt;
-    }
-    const QByteArray head = file.read(34);
+// The headers from the first bytes of a BMP file (at most 34 are looked at).
+std::optional<BmpHeader> ReadBmpHeader(QByteArrayView head) {
     if (head.size() < 26 || !head.startsWith("BM")) {
         return std::nullopt;
     }
@@ -84,10 +81,10 @@ bool IsTruncated(const BmpHeader& h, qint64 fileSize) {
     return pixelStart > fileSize || (fileSize - pixelStart) / rowBytes < rows;
 }
 
-// Whether a picture of `size` can be shown. Every picture is shown from a 32-bit copy, so
-// that copy must keep within the allocation limit too: a compressed or palette image passes
-// the decoder's limit at a quarter of the pixels or less, and a file of a few dozen bytes
-// could otherwise claim gigabytes.
+// Whether a picture of `size` can be shown. A picture is kept in its own format and shown
+// through 32-bit tiles, but its 32-bit form must keep within the allocation limit too: a
+// compressed or palette image passes the decoder's limit at a quarter of the pixels or less,
+// and a file of a few dozen bytes could otherwise claim gigabytes of tiles at 200 %.
 bool FitsForDisplay(QSize size) {
     constexpr qint64 LimitBytes = qint64(kImageAllocationLimitMb) * 1024 * 1024;
     return size.width() <= kImageSideLimit && size.height() <= kImageSideLimit &&
@@ -98,22 +95,16 @@ const QString TooLarge = QStringLiteral("The image is too large to be shown.");
 
 } // namespace
 
-QImage LoadImageFile(const QString& path, QString* error) {
-    const QFileInfo info(path);
-    if (path.isEmpty() || !info.exists()) {
-        setError(error, QStringLiteral("The file does not exist."));
-        return {};
-    }
-    if (!info.isFile()) {
-        setError(error, QStringLiteral("This is not a file."));
-        return {};
-    }
-    QImageReader reader(path);
+namespace {
+
+// Decodes what `reader` reads: `head` holds the first bytes of the data and `dataSize` is its
+// length, which the BMP checks need. Files and the clipboard's bytes come through here alike.
+QImage Decode(QImageReader& reader, QByteArrayView head, qint64 dataSize, QString* error) {
     reader.setAllocationLimit(kImageAllocationLimitMb);
     reader.setAutoTransform(false);
     const QSize size = reader.size();
     if (!reader.canRead() || (size.isValid() && size.isEmpty())) {
-        setError(error, QStringLiteral("The file is not an image that can be read: %1")
+        setError(error, QStringLiteral("The data is not an image that can be read: %1")
                             .arg(reader.errorString()));
         return {};
     }
@@ -122,9 +113,9 @@ QImage LoadImageFile(const QString& path, QString* error) {
         return {};
     }
     QImage image;
-    if (const auto bmp = reader.format() == "bmp" ? ReadBmpHeader(path) : std::nullopt) {
-        if (IsTruncated(*bmp, info.size())) {
-            setError(error, QStringLiteral("The file is cut short: it does not hold the "
+    if (const auto bmp = reader.format() == "bmp" ? ReadBmpHeader(head) : std::nullopt) {
+        if (IsTruncated(*bmp, dataSize)) {
+            setError(error, QStringLiteral("The image is cut short: it does not hold the "
                                            "pixels its header announces."));
             return {};
         }
@@ -149,6 +140,55 @@ QImage LoadImageFile(const QString& path, QString* error) {
         return {};
     }
     return image;
+}
+
+constexpr qsizetype kHeadBytes = 34;
+
+} // namespace
+
+QImage LoadImageFile(const QString& path, QString* error) {
+    const QFileInfo info(path);
+    if (path.isEmpty() || !info.exists()) {
+        setError(error, QStringLiteral("The file does not exist."));
+        return {};
+    }
+    if (!info.isFile()) {
+        setError(error, QStringLiteral("This is not a file."));
+        return {};
+    }
+    QByteArray head;
+    {
+        QFile file(path);
+        if (file.open(QIODevice::ReadOnly)) {
+            head = file.read(kHeadBytes);
+        }
+    }
+    // By name, so that the file's suffix picks the decoder that is asked first.
+    QImageReader reader(path);
+    return Decode(reader, head, info.size(), error);
+}
+
+QImage LoadImageData(const QByteArray& bytes, const QByteArray& format, QString* error) {
+    if (bytes.isEmpty()) {
+        setError(error, QStringLiteral("There is no image data."));
+        return {};
+    }
+    QByteArray data = bytes; // shared, not copied: the buffers only read it
+    // As with a file's suffix, the named format is asked first and the data decides when
+    // that decoder cannot read it: PNG bytes offered as a BMP still make a picture.
+    QByteArray decoder = format;
+    if (!decoder.isEmpty()) {
+        QBuffer probe(&data);
+        probe.open(QIODevice::ReadOnly);
+        if (!QImageReader(&probe, decoder).canRead()) {
+            decoder.clear();
+        }
+    }
+    QBuffer buffer(&data);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer, decoder);
+    return Decode(reader, QByteArrayView(bytes).first(std::min(bytes.size(), kHeadBytes)),
+                  bytes.size(), error);
 }
 
 QString ImageFileFilter() {

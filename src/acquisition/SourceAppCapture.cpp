@@ -2,6 +2,7 @@
 
 #include "platform/Clipboard.h"
 #include "platform/Desktop.h"
+#include "platform/KeyNotation.h"
 #include "platform/MessageService.h"
 #include "platform/PlatformServices.h"
 #include "platform/ProcessService.h"
@@ -43,11 +44,41 @@ bool SourceAppCapture::Launch(QWidget* window) {
     return false;
 }
 
+QString SourceAppCapture::KeyCannotBeSentMessage(const QString& notation, const QString& why) {
+    return QStringLiteral("The access key \"%1\" cannot be sent: %2.\n\nChoose the key under "
+                          "Edit > Options > Change. The picture shown is kept.")
+        .arg(notation, why);
+}
+
+QString SourceAppCapture::ShowsNoWindowMessage(const QString& why) {
+    return QStringLiteral("The source application is running, but its window cannot be "
+                          "brought to the front to take the access key (%1).\n\nShow its "
+                          "window, or close it so that the next capture starts it again. The "
+                          "picture shown is kept.")
+        .arg(why);
+}
+
 CaptureStep SourceAppCapture::Capture(QWidget* window) {
     if (!DesktopUsable(window)) {
         return CaptureStep::Nothing;
     }
-    if (!Activate()) {
+    // A key that cannot be typed (a hand-edited lq.ini) would make the source application
+    // copy nothing, and the paste would bring back the old clipboard picture as if new.
+    QString why;
+    if (!ParseKeyNotation(settings_.AccessKeyNotation, &why)) {
+        platform_.messages.ShowMessage(window,
+                                       KeyCannotBeSentMessage(settings_.AccessKeyNotation, why));
+        return CaptureStep::Nothing;
+    }
+    why.clear();
+    if (!Activate(&why)) {
+        // Still running, only without a window to take the keys (not shown yet, or hidden
+        // away): a second copy would not help, and the user can show the window.
+        const int32_t taskId = settings_.SourceAppTaskId;
+        if (taskId != 0 && platform_.processes.IsRunning(taskId)) {
+            platform_.messages.ShowMessage(window, ShowsNoWindowMessage(why));
+            return CaptureStep::Nothing;
+        }
         return CaptureStep::Restart;
     }
     return SendAccessKey(window);
@@ -82,10 +113,10 @@ bool SourceAppCapture::DesktopUsable(QWidget* window) {
 
 // The task id names exactly the program started: one that has ended is never activated,
 // even when another process has meanwhile got its id.
-bool SourceAppCapture::Activate() {
+bool SourceAppCapture::Activate(QString* why) {
     const int32_t taskId = settings_.SourceAppTaskId;
     return taskId != 0 && platform_.processes.IsRunning(taskId) &&
-           platform_.desktop.ActivateTask(taskId);
+           platform_.desktop.ActivateTask(taskId, why);
 }
 
 // From here on a step that fails is passed over and the next one runs: the paste comes

@@ -36,7 +36,9 @@ public:
 
     // The capture: bring the source application to the front and type its access key; then
     // the paste, at once (having waited for the picture) or after NoWaitDelay. Restart when
-    // its window cannot be activated.
+    // it has ended; when it runs but its window cannot be activated, the user is told and
+    // no second copy is started. An access key that cannot be typed is told and ends the
+    // capture before anything else.
     CaptureStep Capture(QWidget* window);
 
     // The source application has gone: tell the user, start it again and capture through
@@ -48,9 +50,11 @@ public:
     static QString CannotContinueMessage();
     static QString NeedsX11Message();
     static QString CannotStartMessage(const QString& why);
+    static QString KeyCannotBeSentMessage(const QString& notation, const QString& why);
+    static QString ShowsNoWindowMessage(const QString& why);
 
 private:
-    bool Activate();
+    bool Activate(QString* why = nullptr);
     CaptureStep SendAccessKey(QWidget* window);
     bool DesktopUsable(QWidget* window);
 

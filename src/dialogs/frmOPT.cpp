@@ -5,6 +5,7 @@
 #include "dialogs/frmSourceAPP.h"
 #include "help/ContextHelp.h"
 #include "help/HelpTopics.h"
+#include "platform/MessageService.h"
 #include "platform/PlatformServices.h"
 #include "platform/SystemInfo.h"
 #include "settings/SettingsModule.h"
@@ -421,15 +422,23 @@ void frmOPT::cmdButton_Click(int Index) {
     if (Index == 0) {
         const QString section = QStringLiteral("options");
         const QString& ini = settings_.IniPath;
-        WriteIniString(ini, section, QStringLiteral("sloped"),
-                       IniNumberText(settings_.CursorShape));
-        WriteIniString(ini, section, QStringLiteral("magrate"), IniNumberText(settings_.MagStep));
-        WriteIniString(ini, section, QStringLiteral("penwidth"),
-                       IniNumberText(settings_.LineWidth));
-        WriteIniString(ini, section, QStringLiteral("usesourceapp"),
-                       IniNumberText(settings_.SourceAppEnabled));
-        WriteIniString(ini, section, QStringLiteral("delimiter"),
-                       IniNumberText(settings_.DataFormat));
+        // Each entry is written on its own; one that fails does not keep back the others.
+        bool saved = WriteIniString(ini, section, QStringLiteral("sloped"),
+                                    IniNumberText(settings_.CursorShape));
+        saved &= WriteIniString(ini, section, QStringLiteral("magrate"),
+                                IniNumberText(settings_.MagStep));
+        saved &= WriteIniString(ini, section, QStringLiteral("penwidth"),
+                                IniNumberText(settings_.LineWidth));
+        saved &= WriteIniString(ini, section, QStringLiteral("usesourceapp"),
+                                IniNumberText(settings_.SourceAppEnabled));
+        saved &= WriteIniString(ini, section, QStringLiteral("delimiter"),
+                                IniNumberText(settings_.DataFormat));
+        if (!saved) {
+            platform_.messages.ShowMessage(
+                this, QStringLiteral("The options could not be saved to %1.\n\nThey apply "
+                                     "until Linealis ends.")
+                          .arg(ini));
+        }
     }
     closingByButton_ = true;
     done(Index == 2 ? QDialog::Rejected : QDialog::Accepted);

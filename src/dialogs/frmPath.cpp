@@ -20,19 +20,6 @@
 #include <QVBoxLayout>
 #include <cmath>
 
-namespace {
-
-// lq.ini values are read back at most this many bytes long, blanks around them removed.
-constexpr qsizetype kIniValueBytes = 49;
-
-// True when `value` written to lq.ini reads back exactly as it is.
-bool ReadsBackUnchanged(const QString& value) {
-    return value.toUtf8().size() <= kIniValueBytes && value == value.trimmed() &&
-           !value.contains(u'\n') && !value.contains(u'\r') && !value.contains(QChar(0));
-}
-
-} // namespace
-
 frmPath::frmPath(SettingsModule& settings, PlatformServices& platform,
                  ElidedLabel* optionsPathLabel, QWidget* parent)
     : QDialog(parent)
@@ -238,9 +225,14 @@ void frmPath::cmdPath_Click(int Index) {
     if (Index == 0) {
         // A path lq.ini would give back shortened or changed is not written: the next start
         // would look in another folder.
-        if (ReadsBackUnchanged(settings_.DefaultDataPath)) {
-            WriteIniString(settings_.IniPath, QStringLiteral("options"), QStringLiteral("datapath"),
-                           settings_.DefaultDataPath);
+        if (IniValueReadsBack(settings_.DefaultDataPath)) {
+            if (!WriteIniString(settings_.IniPath, QStringLiteral("options"),
+                                QStringLiteral("datapath"), settings_.DefaultDataPath)) {
+                platform_.messages.ShowMessage(
+                    this, QStringLiteral("The default path could not be saved to %1.\n\nIt "
+                                         "applies until Linealis ends.")
+                              .arg(settings_.IniPath));
+            }
         } else {
             platform_.messages.ShowMessage(this, NotStorableMessage());
         }

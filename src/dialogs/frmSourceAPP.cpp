@@ -340,6 +340,13 @@ void frmSourceAPP::cmdChenge_Click() {
     Label2->setToolTip(PendingApp);
 }
 
+QString frmSourceAPP::PathNotStorableMessage() {
+    return QStringLiteral("The settings file cannot keep this program's path as it is (it "
+                          "holds at most 49 bytes, without blanks at either end).\n\n"
+                          "The program is used until Linealis ends, but its path is not saved; "
+                          "the access key and the waiting are saved.");
+}
+
 void frmSourceAPP::Command1_Click(int Index) {
     if (Index == kCancel) {
         done(QDialog::Rejected);
@@ -364,13 +371,20 @@ void frmSourceAPP::Command1_Click(int Index) {
     if (Index == kSave) {
         const QString& ini = settings_.IniPath;
         const QString section = QStringLiteral("source app");
-        // Each entry is written on its own; one that fails does not keep back the others.
-        bool saved = WriteIniString(ini, section, QStringLiteral("app"), settings_.SourceAppPath);
+        // Each entry is written on its own; one that fails does not keep back the others. A
+        // path lq.ini would give back cut short is not written: the next start would run
+        // whatever program its first bytes name.
+        const bool pathFits = IniValueReadsBack(settings_.SourceAppPath);
+        bool saved = !pathFits ||
+                     WriteIniString(ini, section, QStringLiteral("app"), settings_.SourceAppPath);
         saved &= WriteIniString(ini, section, QStringLiteral("key"), settings_.AccessKeyNotation);
         saved &= WriteIniString(ini, section, QStringLiteral("notwait"),
                                 IniNumberText(settings_.NoWait));
         saved &= WriteIniString(ini, section, QStringLiteral("notwaitms"),
                                 IniNumberText(settings_.NoWaitDelay));
+        if (!pathFits) {
+            platform_.messages.ShowMessage(this, PathNotStorableMessage());
+        }
         if (!saved) {
             platform_.messages.ShowMessage(
                 this, QStringLiteral("The source application settings could not be saved to "

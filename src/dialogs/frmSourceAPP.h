@@ -41,6 +41,9 @@ public:
     // modifier character wins, and without one it is 0.
     static int16_t getSK(const QString& KeyStroke);
 
+    // Told when "&Save" cannot store the program's path so that it reads back whole.
+    static QString PathNotStorableMessage();
+
     // Controls, under their design names.
     QGroupBox* Frame1 = nullptr;
     QLabel* Label2 = nullptr; // the program path

@@ -32,11 +32,10 @@ inline quint32 blend(quint32 a, quint32 b, quint32 w) {
 } // namespace
 
 ScaledImage::ScaledImage(const QImage& picture, int MagStep)
-    : picture_(picture.format() == QImage::Format_RGB32
-                   ? picture
-                   : picture.convertToFormat(QImage::Format_RGB32))
+    : picture_(picture)
     , size_(picture_.isNull() ? QSize() : ScaledSize(picture_.size(), MagStep))
-    , magStep_(MagStep) {
+    , magStep_(MagStep)
+    , direct_(MagStep == 2 && picture.format() == QImage::Format_RGB32) {
     if (picture_.isNull()) {
         return;
     }
@@ -46,25 +45,51 @@ ScaledImage::ScaledImage(const QImage& picture, int MagStep)
     }
     columns_ = (size_.width() + kTile - 1) / kTile;
     rows_ = (size_.height() + kTile - 1) / kTile;
-    if (magStep_ != 2) {
+    if (!direct_) {
         tiles_.resize(size_t(columns_) * size_t(rows_));
     }
+}
+
+// The pixels of `part` of the picture in 32-bit RGB, transparent ones on white: the picture
+// itself when it is kept in that form, else a converted copy of just that part, so that a
+// picture kept in 8 bits never needs a 32-bit copy of the whole.
+ScaledImage::Source ScaledImage::sourceFor(const QRect& part) const {
+    if (picture_.format() == QImage::Format_RGB32) {
+        return {picture_, QPoint(0, 0)};
+    }
+    return {FlattenOnWhite(picture_.copy(part)), part.topLeft()};
 }
 
 void ScaledImage::scaleInto(QImage& target, const QRect& area) const {
     const int lastX = picture_.width() - 1;
     const int lastY = picture_.height() - 1;
+    if (magStep_ == 2) { // the picture's own size, in 32 bits
+        const Source source = sourceFor(area);
+        for (int y = 0; y < area.height(); ++y) {
+            const auto* from = reinterpret_cast<const quint32*>(source.pixels.constScanLine(
+                                   area.top() + y - source.origin.y())) +
+                               (area.left() - source.origin.x());
+            std::memcpy(target.scanLine(y), from, size_t(area.width()) * 4);
+        }
+        return;
+    }
     if (magStep_ == 1) {
+        const QRect needed = QRect(
+            QPoint(2 * area.left(), 2 * area.top()),
+            QPoint(std::min(2 * area.right() + 1, lastX), std::min(2 * area.bottom() + 1, lastY)));
+        const Source source = sourceFor(needed);
+        const int ox = source.origin.x();
+        const int oy = source.origin.y();
         for (int y = 0; y < area.height(); ++y) {
             const int sy = 2 * (area.top() + y);
-            const auto* a =
-                reinterpret_cast<const quint32*>(picture_.constScanLine(std::min(sy, lastY)));
-            const auto* b =
-                reinterpret_cast<const quint32*>(picture_.constScanLine(std::min(sy + 1, lastY)));
+            const auto* a = reinterpret_cast<const quint32*>(
+                source.pixels.constScanLine(std::min(sy, lastY) - oy));
+            const auto* b = reinterpret_cast<const quint32*>(
+                source.pixels.constScanLine(std::min(sy + 1, lastY) - oy));
             auto* out = reinterpret_cast<quint32*>(target.scanLine(y));
             for (int x = 0; x < area.width(); ++x) {
-                const int x0 = std::min(2 * (area.left() + x), lastX);
-                const int x1 = std::min(x0 + 1, lastX);
+                const int x0 = std::min(2 * (area.left() + x), lastX) - ox;
+                const int x1 = std::min(x0 + ox + 1, lastX) - ox;
                 const quint32 p[4] = {a[x0], a[x1], b[x0], b[x1]};
                 quint32 rb = 0;
                 quint32 g = 0;
@@ -77,18 +102,25 @@ void ScaledImage::scaleInto(QImage& target, const QRect& area) const {
         }
         return;
     }
+    const QRect needed = QRect(QPoint(firstX_[area.left()], firstY_[area.top()]),
+                               QPoint(std::min(firstX_[area.right()] + 1, lastX),
+                                      std::min(firstY_[area.bottom()] + 1, lastY)));
+    const Source source = sourceFor(needed);
+    const int ox = source.origin.x();
+    const int oy = source.origin.y();
     for (int y = 0; y < area.height(); ++y) {
         const int ty = area.top() + y;
         const int top = firstY_[ty];
-        const auto* upper = reinterpret_cast<const quint32*>(picture_.constScanLine(top));
-        const auto* lower =
-            reinterpret_cast<const quint32*>(picture_.constScanLine(std::min(top + 1, lastY)));
+        const auto* upper = reinterpret_cast<const quint32*>(source.pixels.constScanLine(top - oy));
+        const auto* lower = reinterpret_cast<const quint32*>(
+            source.pixels.constScanLine(std::min(top + 1, lastY) - oy));
         const auto wy = quint32(weightY_[ty]);
         auto* out = reinterpret_cast<quint32*>(target.scanLine(y));
         for (int x = 0; x < area.width(); ++x) {
             const int tx = area.left() + x;
-            const int f = firstX_[tx];
-            const int n = std::min(f + 1, lastX);
+            // Columns of the source part, which starts at column ox of the picture.
+            const int f = firstX_[tx] - ox;
+            const int n = std::min(firstX_[tx] + 1, lastX) - ox;
             const auto wx = quint32(weightX_[tx]);
             out[x] = blend(blend(upper[f], upper[n], wx), blend(lower[f], lower[n], wx), wy);
         }
@@ -113,7 +145,7 @@ void ScaledImage::draw(QPainter& painter, const QRect& area) const {
     if (wanted.isEmpty()) {
         return;
     }
-    if (magStep_ == 2) {
+    if (direct_) {
         painter.drawImage(wanted.topLeft(), picture_, wanted);
         return;
     }
@@ -155,7 +187,7 @@ void ScaledImage::CopyTo(uchar* bits, qsizetype stride, const QRect& area) const
             to += stride;
         }
     };
-    if (magStep_ == 2) {
+    if (direct_) {
         copyRows(picture_, QPoint(0, 0), inside);
         return;
     }
@@ -177,7 +209,7 @@ QImage ScaledImage::copy(const QRect& area) const {
     if (result.isNull()) {
         return {};
     }
-    if (magStep_ == 2) {
+    if (direct_) {
         return picture_.copy(wanted);
     }
     scaleInto(result, wanted);

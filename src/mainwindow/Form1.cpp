@@ -407,12 +407,22 @@ void Form1::Form_Activate() {
     if (settings_.MagChanged != 1) {
         return;
     }
-    if (settings_.ImageSource == ImageSource::File) {
-        Reroad_Click();
-    } else if (settings_.ImageSource == ImageSource::Clipboard) {
-        paste_Click();
-    }
+    // Cleared first: the message about a failed reload activates this window again.
     settings_.MagChanged = 0;
+    if (settings_.ImageSource == ImageSource::File) {
+        QString error;
+        if (!LoadImage(&error)) {
+            // The measurements divide by the new magnification, so the picture must be
+            // shown at it: the one kept in memory is shown again before the user is told.
+            RescaleKeptPicture();
+            ReportReloadFailure(error, true);
+        }
+    } else if (settings_.ImageSource == ImageSource::Clipboard) {
+        // A picture whose owner has left the clipboard cannot be pasted again.
+        if (!PasteImage()) {
+            RescaleKeptPicture();
+        }
+    }
 }
 
 void Form1::closeEvent(QCloseEvent* event) {
@@ -589,7 +599,8 @@ void Form1::mnuOpen_Click() {
         return;
     }
     // A file that cannot be shown keeps the previous image, without a message.
-    LoadImage(false);
+    QString error;
+    LoadImage(&error);
 }
 
 void Form1::Ropen_Click() {
@@ -597,21 +608,26 @@ void Form1::Ropen_Click() {
 }
 
 void Form1::Reroad_Click() {
-    LoadImage(true);
+    QString error;
+    if (!LoadImage(&error)) {
+        ReportReloadFailure(error, false);
+    }
 }
 
-bool Form1::LoadImage(bool reportFailure) {
-    QString error;
-    const QImage image = LoadImageFile(CommonDialog1.FileName, &error);
+void Form1::ReportReloadFailure(const QString& error, bool rescaled) {
+    platform_.messages.ShowMessage(
+        this, QStringLiteral("The image file could not be read again:\n%1\n\n%2\n\n%3")
+                  .arg(QDir::toNativeSeparators(CommonDialog1.FileName), error,
+                       rescaled ? QStringLiteral("The picture shown is kept, at the new "
+                                                 "magnification.")
+                                : QStringLiteral("The picture shown is kept.")));
+}
+
+bool Form1::LoadImage(QString* error) {
+    const QImage image = LoadImageFile(CommonDialog1.FileName, error);
     if (image.isNull() || !ShowImage(image)) {
-        if (error.isEmpty()) {
-            error = QStringLiteral("There is not enough memory to show this image.");
-        }
-        if (reportFailure) {
-            platform_.messages.ShowMessage(
-                this, QStringLiteral("The image file could not be read again:\n%1\n\n%2\n\n"
-                                     "The picture shown is kept.")
-                          .arg(QDir::toNativeSeparators(CommonDialog1.FileName), error));
+        if (error->isEmpty()) {
+            *error = QStringLiteral("There is not enough memory to show this image.");
         }
         return false;
     }
@@ -622,10 +638,9 @@ bool Form1::LoadImage(bool reportFailure) {
     return true;
 }
 
-bool Form1::ShowImage(const QImage& image) {
-    // The picture is prepared before anything changes, so one that does not fit in memory
-    // leaves the previous one in place.
-    const QImage picture = FlattenOnWhite(image);
+bool Form1::ShowImage(const QImage& picture) {
+    // The picture is kept in its own pixel format; the drawing converts what is shown. It is
+    // prepared before anything changes, so one that cannot be shown leaves the previous one.
     const ScaledImage drawing(picture, settings_.MagStep);
     if (picture.isNull() || drawing.isNull()) {
         return false;
@@ -642,15 +657,24 @@ void Form1::rreroad_Click() {
 }
 
 void Form1::paste_Click() {
+    PasteImage();
+}
+
+bool Form1::PasteImage() {
     if (!platform_.clipboard.HasBitmap() && !platform_.clipboard.HasDeviceIndependentBitmap()) {
-        return;
+        return false;
     }
     const QImage image = platform_.clipboard.Bitmap();
     if (image.isNull() || !ShowImage(image)) {
-        return;
+        return false;
     }
     settings_.ImageSource = ImageSource::Clipboard;
     mnuInfo->setEnabled(true);
+    return true;
+}
+
+void Form1::RescaleKeptPicture() {
+    ShowImage(Picture2->Picture());
 }
 
 void Form1::Rpaste_Click() {

@@ -210,8 +210,14 @@ private:
     void ApplyPrompt(const StatusPrompt& prompt);
     void ShowOptionsDialog();
     void UpdatePictureHost();
-    bool ShowImage(const QImage& image);
-    bool LoadImage(bool reportFailure);
+    bool ShowImage(const QImage& picture);
+    // Loads the file chosen last; false, with `error` saying why, when it cannot be shown.
+    bool LoadImage(QString* error);
+    void ReportReloadFailure(const QString& error, bool rescaled);
+    // The paste routine; false when the clipboard gave no picture that can be shown.
+    bool PasteImage();
+    // Shows the picture in memory at the current magnification.
+    void RescaleKeptPicture();
     void SetUpDataFile();
     void ShowOutcome(const DataFileOutcome& outcome);
     void RestartSourceApp();

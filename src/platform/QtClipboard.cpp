@@ -1,19 +1,29 @@
 #include "platform/QtClipboard.h"
 
-#include "platform/ImageLimits.h"
+#include "acquisition/ImageLoader.h"
+#include "platform/X11SelectionProbe.h"
 
-#include <QBuffer>
 #include <QClipboard>
 #include <QDeadlineTimer>
 #include <QEventLoop>
 #include <QGuiApplication>
-#include <QImageReader>
 #include <QMimeData>
+#include <QThread>
 #include <QTimer>
 #include <algorithm>
 #include <cstdint>
+#include <memory>
 
 namespace {
+
+// The decoder to ask first for a type of the clipboard: "image/x-bmp" gives "bmp".
+QByteArray DecoderFor(const QString& mimeType) {
+    QString name = mimeType.section(QLatin1Char('/'), 1).toLower();
+    if (name.startsWith(QLatin1String("x-"))) {
+        name = name.mid(2);
+    }
+    return name.toLatin1();
+}
 
 const QMimeData* clipboardData() {
     const QClipboard* clipboard = QGuiApplication::clipboard();
@@ -67,23 +77,62 @@ bool QtClipboard::WaitForImageSince(uint64_t serial, std::chrono::milliseconds b
     return true;
 }
 
+bool QtClipboard::OwnerAnswers() const {
+    const QClipboard* clipboard = QGuiApplication::clipboard();
+    if (QGuiApplication::platformName() != QLatin1String("xcb") || clipboard == nullptr ||
+        clipboard->ownsClipboard()) {
+        return true;
+    }
+    // Asked from a thread of its own while an event loop runs here without user input: the
+    // windows repaint, and no command starts in the middle of this one.
+    ClipboardOwnerProbe probe;
+    const uint64_t knownSilent = silentOwner_;
+    std::unique_ptr<QThread> asking(QThread::create(
+        [&probe, knownSilent] { probe = ProbeClipboardOwner(kOwnerBound, knownSilent); }));
+    QEventLoop loop;
+    QObject::connect(asking.get(), &QThread::finished, &loop, &QEventLoop::quit);
+    asking->start();
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
+    asking->wait();
+    switch (probe.state) {
+    case ClipboardOwnerState::Silent:
+        silentOwner_ = probe.owner;
+        return false;
+    case ClipboardOwnerState::NoOwner:
+        return false;
+    case ClipboardOwnerState::Answered:
+    case ClipboardOwnerState::NoDisplay:
+        return true;
+    }
+    return true;
+}
+
 bool QtClipboard::HasBitmap() const {
+    if (!OwnerAnswers()) {
+        return false;
+    }
     const QMimeData* data = clipboardData();
     return data && data->hasImage();
 }
 
 bool QtClipboard::HasDeviceIndependentBitmap() const {
+    if (!OwnerAnswers()) {
+        return false;
+    }
     const QMimeData* data = clipboardData();
     return data && data->hasFormat(QStringLiteral("image/bmp"));
 }
 
 QImage QtClipboard::Bitmap() const {
+    if (!OwnerAnswers()) {
+        return {};
+    }
     const QMimeData* data = clipboardData();
     if (!data) {
         return {};
     }
-    // Decode the offered bytes ourselves, so that a hostile or broken image cannot make
-    // the decoder allocate without bound.
+    // The offered bytes go through the loader that opens files, with the same checks: a
+    // hostile or broken picture is refused here as it would be from a file.
     const QStringList preferred = {QStringLiteral("image/png"), QStringLiteral("image/bmp"),
                                    QStringLiteral("image/x-bmp")};
     QStringList formats = preferred;
@@ -96,15 +145,7 @@ QImage QtClipboard::Bitmap() const {
         if (!data->hasFormat(format)) {
             continue;
         }
-        QByteArray bytes = data->data(format);
-        if (bytes.isEmpty()) {
-            continue;
-        }
-        QBuffer buffer(&bytes);
-        buffer.open(QIODevice::ReadOnly);
-        QImageReader reader(&buffer);
-        reader.setAllocationLimit(kImageAllocationLimitMb);
-        QImage image = reader.read();
+        const QImage image = LoadImageData(data->data(format), DecoderFor(format));
         if (!image.isNull()) {
             return image;
         }

@@ -5,9 +5,11 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QGuiApplication>
 #include <QThread>
+#include <QTimer>
 #include <QWidget>
 
 #include <algorithm>
@@ -65,6 +67,22 @@ ProcessState processState(int32_t pid) {
     return state;
 }
 
+// Lets `duration` pass while this program's windows go on repainting and its timers run;
+// the user's input waits until the command that waits has ended.
+void PauseKeepingWindowsPainted(milliseconds duration) {
+    if (QCoreApplication::instance() == nullptr) {
+        QThread::msleep(static_cast<unsigned long>(duration.count()));
+        return;
+    }
+    if (duration.count() <= 0) {
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        return;
+    }
+    QEventLoop loop;
+    QTimer::singleShot(duration, &loop, &QEventLoop::quit);
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
+}
+
 QString fromStd(const std::string& text) {
     return QString::fromLocal8Bit(text.data(), static_cast<qsizetype>(text.size()));
 }
@@ -72,6 +90,7 @@ QString fromStd(const std::string& text) {
 } // namespace
 
 X11Desktop::X11Desktop() {
+    XdoSession::SetPause(&PauseKeepingWindowsPainted);
     std::string why;
     void* toolkitDisplay = nullptr;
     if (QGuiApplication::platformName() == QLatin1String("xcb")) {
@@ -120,7 +139,7 @@ bool X11Desktop::ActivateTask(int32_t taskId, QString* error) {
                 error,
                 QStringLiteral("the program with the task id %1 shows no window").arg(taskId));
         }
-        QThread::msleep(25);
+        PauseKeepingWindowsPainted(milliseconds(25));
     }
 
     // Of several windows, the one already active, else the one on top (the search lists
@@ -177,7 +196,7 @@ void X11Desktop::WaitUntilModifiersReleased() {
             session_->ReleaseModifierKeys();
             return;
         }
-        QThread::msleep(10);
+        PauseKeepingWindowsPainted(milliseconds(10));
     }
 }
 
@@ -204,7 +223,7 @@ bool X11Desktop::WaitUntilKeysHandled(QString* error) {
         target = session_->FocusedClientWindow();
     }
     if (target == 0 || session_->WindowPid(target) == QCoreApplication::applicationPid()) {
-        QThread::msleep(static_cast<unsigned long>(kSettleDelay.count()));
+        PauseKeepingWindowsPainted(kSettleDelay);
         return true;
     }
 
@@ -215,10 +234,10 @@ bool X11Desktop::WaitUntilKeysHandled(QString* error) {
         switch (session_->Ping(target, left)) {
         case XdoSession::PingResult::Answered:
             // Let the receiver finish the pass that read the keys before asking again.
-            QThread::msleep(static_cast<unsigned long>(kPassGap.count()));
+            PauseKeepingWindowsPainted(kPassGap);
             break;
         case XdoSession::PingResult::NotSupported:
-            QThread::msleep(static_cast<unsigned long>(kSettleDelay.count()));
+            PauseKeepingWindowsPainted(kSettleDelay);
             return true;
         case XdoSession::PingResult::WindowGone:
             return true; // the keys closed it, or it went on its own: nothing left to wait for

@@ -130,8 +130,22 @@ Window parentOf(Display* display, Window window, Window* root) {
     return parent;
 }
 
+XdoSession::Pause pauseHook = nullptr;
+
+// Waits, through the program's pause when it set one (its windows go on painting meanwhile).
 void sleepFor(milliseconds duration) {
-    std::this_thread::sleep_for(duration);
+    if (pauseHook != nullptr) {
+        pauseHook(duration);
+    } else {
+        std::this_thread::sleep_for(duration);
+    }
+}
+
+// The state in WM_STATE, which a window manager puts on every client window it manages:
+// NormalState, IconicState (minimised) or WithdrawnState; -1 when there is none.
+long wmStateOf(Display* display, Window window, Atom wmState) {
+    const auto state = property32(display, window, wmState, wmState);
+    return state.empty() ? -1 : static_cast<long>(state.front());
 }
 
 } // namespace
@@ -284,8 +298,9 @@ std::vector<XdoSession::WindowId> XdoSession::FindWindowsOfProcess(int pid) {
 
 // Depth first, each level in stacking order (bottom first, as XQueryTree lists it), so the
 // client windows come out in the stacking order of their frames. A window that has gone
-// meanwhile answers nothing and is passed over; so is everything not viewable and every
-// override-redirect pop-up. A top-level client window ends the descent.
+// meanwhile answers nothing and is passed over; so is every override-redirect pop-up and every
+// client window neither viewable nor minimised. Unmapped frames are searched too: they hold
+// the minimised windows. A top-level client window ends the descent.
 void XdoSession::CollectWindowsOfProcess(WindowId parent, int pid, int depth,
                                          std::vector<WindowId>* found) {
     constexpr int kMaxDepth = 8; // root, frame, client and a few wrappers at most
@@ -303,12 +318,18 @@ void XdoSession::CollectWindowsOfProcess(WindowId parent, int pid, int depth,
     for (const Window child : children) {
         XWindowAttributes attributes;
         if (!XGetWindowAttributes(d_->display, child, &attributes) ||
-            attributes.override_redirect || attributes.map_state != IsViewable) {
+            attributes.override_redirect) {
             continue;
         }
-        const bool managed = hasProperty(d_->display, child, d_->wmState);
+        // A minimised window, or one on another workspace, is unmapped but still managed: it
+        // belongs to a running program and can be activated. A window its program withdrew
+        // (hidden, or never shown) does not count.
+        const long state = wmStateOf(d_->display, child, d_->wmState);
+        const bool managed = state >= 0 || hasProperty(d_->display, child, d_->wmState);
+        const bool shown =
+            attributes.map_state == IsViewable || state == NormalState || state == IconicState;
         const auto pids = property32(d_->display, child, d_->netWmPid, XA_CARDINAL);
-        if (!pids.empty() && static_cast<int>(pids.front()) == pid &&
+        if (shown && !pids.empty() && static_cast<int>(pids.front()) == pid &&
             d_->ClientOf(child) == child) {
             found->push_back(child);
         } else if (!managed && depth + 1 < kMaxDepth) {
@@ -388,6 +409,17 @@ bool XdoSession::RaiseAndFocus(WindowId window) {
         }
         top = parent;
     }
+    // Minimised with no window manager to restore it: map it again.
+    XWindowAttributes attributes;
+    if (XGetWindowAttributes(d_->display, window, &attributes) &&
+        attributes.map_state != IsViewable) {
+        XMapRaised(d_->display, window);
+        if (top != window) {
+            XMapRaised(d_->display, top);
+        }
+        XSync(d_->display, False);
+        sleepFor(milliseconds(50)); // focus can go only to a viewable window
+    }
     XRaiseWindow(d_->display, top);
     XSetInputFocus(d_->display, window, RevertToParent, CurrentTime);
     if (trap.Failed()) {
@@ -434,6 +466,10 @@ void XdoSession::ReleaseModifierKeys() {
     }
     std::free(keys);
     XSync(d_->display, False);
+}
+
+void XdoSession::SetPause(Pause pause) {
+    pauseHook = pause;
 }
 
 XdoSession::PingResult XdoSession::Ping(WindowId window, milliseconds bound) {
@@ -507,9 +543,15 @@ XdoSession::PingResult XdoSession::Ping(WindowId window, milliseconds bound) {
         if (left <= 0) {
             break;
         }
+        // In short slices, so that the program's windows paint between them.
         pollfd connection{ConnectionNumber(display), POLLIN, 0};
-        if (::poll(&connection, 1, static_cast<int>(left)) < 0 && errno != EINTR) {
+        const int slice = static_cast<int>(std::min<long long>(left, 20));
+        const int ready = ::poll(&connection, 1, slice);
+        if (ready < 0 && errno != EINTR) {
             break;
+        }
+        if (ready == 0) {
+            sleepFor(milliseconds(0));
         }
     }
 

@@ -15,6 +15,11 @@ class XdoSession {
 public:
     using WindowId = unsigned long; // an X11 window (XID); 0 is none
 
+    // How the sessions wait: a function that lets the given time pass (0: only what is
+    // pending) while the program's windows go on painting. Without one they sleep.
+    using Pause = void (*)(std::chrono::milliseconds);
+    static void SetPause(Pause pause);
+
     // Connects to the X server named by $DISPLAY. Null when that fails; then `error` says
     // why.
     static std::unique_ptr<XdoSession> Open(std::string* error);
@@ -36,9 +41,10 @@ public:
     // supported.
     bool HasWindowManager();
 
-    // The viewable top-level windows whose _NET_WM_PID is `pid`: client windows the window
-    // manager manages, or children of the root when none runs; never override-redirect
-    // pop-ups. Listed in stacking order, bottom first. Empty for `pid` <= 0.
+    // The top-level windows whose _NET_WM_PID is `pid`, viewable or minimised (or on another
+    // workspace): client windows the window manager manages, or children of the root when none
+    // runs; never override-redirect pop-ups. Listed in stacking order, bottom first. Empty for
+    // `pid` <= 0.
     std::vector<WindowId> FindWindowsOfProcess(int pid);
 
     // _NET_WM_PID of `window`, 0 when it has none.
@@ -52,8 +58,8 @@ public:
     // Asks the window manager to activate `window` (as a pager would, so that focus-stealing
     // rules do not apply) and waits up to `bound` until it reports the window active.
     bool ActivateThroughWindowManager(WindowId window, std::chrono::milliseconds bound);
-    // Raises `window` and gives it the keyboard focus directly, for when no window manager
-    // does it. True when the focus is there afterwards.
+    // Raises `window` (mapping it again when minimised) and gives it the keyboard focus
+    // directly, for when no window manager does it. True when the focus is there afterwards.
     bool RaiseAndFocus(WindowId window);
 
     // Presses and releases one key sequence in libxdo's syntax ("ctrl+p") through XTest, so

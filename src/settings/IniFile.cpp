@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStringDecoder>
 #include <QStringList>
 #include <vector>
 
@@ -13,6 +14,8 @@ namespace IniFile {
 namespace {
 
 constexpr QByteArrayView Utf8Bom("\xEF\xBB\xBF");
+constexpr QByteArrayView Utf16LittleEndianBom("\xFF\xFE");
+constexpr QByteArrayView Utf16BigEndianBom("\xFE\xFF");
 
 bool IsBlank(char c) {
     return c == ' ' || c == '\t';
@@ -222,8 +225,25 @@ bool MakeFolders(const QString& folder) {
 
 } // namespace
 
+std::optional<QByteArray> Utf8Text(QByteArrayView content) {
+    QStringDecoder decoder;
+    if (content.startsWith(Utf16LittleEndianBom)) {
+        decoder = QStringDecoder(QStringConverter::Utf16LE);
+    } else if (content.startsWith(Utf16BigEndianBom)) {
+        decoder = QStringDecoder(QStringConverter::Utf16BE);
+    } else {
+        return std::nullopt;
+    }
+    const QString text = decoder.decode(content.sliced(2));
+    return Utf8Bom.toByteArray() + text.toUtf8();
+}
+
 std::optional<QByteArray> FindEntry(QByteArrayView content, QByteArrayView section,
                                     QByteArrayView key) {
+    const std::optional<QByteArray> utf8 = Utf8Text(content);
+    if (utf8) {
+        content = *utf8;
+    }
     section = TrimBlanks(section);
     key = TrimBlanks(key);
     if (!IsStorableSection(section) || !IsStorableKey(key)) {
@@ -264,6 +284,12 @@ QByteArray ValueText(QByteArrayView raw, qsizetype maxBytes) {
 
 std::optional<QByteArray> WithEntry(QByteArrayView content, QByteArrayView section,
                                     QByteArrayView key, QByteArrayView value) {
+    // A UTF-16 file is rewritten whole in UTF-8: a file in one encoding, never 8-bit lines
+    // added to 16-bit ones.
+    const std::optional<QByteArray> utf8 = Utf8Text(content);
+    if (utf8) {
+        content = *utf8;
+    }
     section = TrimBlanks(section);
     key = TrimBlanks(key);
     if (!IsStorableSection(section) || !IsStorableKey(key) || HoldsLineBreakOrNul(value)) {

@@ -3,6 +3,8 @@
 //
 // The file layout understood here:
 // - Lines end in LF or CR LF. A UTF-8 byte order mark at the start of the file is skipped.
+// - A file that starts with a UTF-16 byte order mark (either byte order) is read as UTF-16;
+//   writing an entry into it writes the whole file in UTF-8 (with its byte order mark).
 // - A line whose first non-blank character is "[" is a section header; the name runs to the
 //   first "]" (or to the end of the line when there is none). Anything after the "]" is ignored.
 // - A line whose first non-blank character is ";" is a comment.
@@ -24,6 +26,10 @@ namespace IniFile {
 // rewritten. lq.ini holds a few hundred bytes.
 inline constexpr qint64 MaxFileBytes = 1024 * 1024;
 
+// `content` in UTF-8, with a UTF-8 byte order mark, when it starts with a UTF-16 byte order
+// mark; nothing for any other text, which is taken as it is.
+std::optional<QByteArray> Utf8Text(QByteArrayView content);
+
 // The value of `key` in section `section` of the file text `content`, exactly as it stands
 // after the "=" (without the line end); nothing when the section or the key is absent.
 std::optional<QByteArray> FindEntry(QByteArrayView content, QByteArrayView section,
@@ -33,7 +39,7 @@ std::optional<QByteArray> FindEntry(QByteArrayView content, QByteArrayView secti
 // at most `maxBytes` bytes, backing off to the start of a UTF-8 character that would be split.
 QByteArray ValueText(QByteArrayView raw, qsizetype maxBytes);
 
-// `content` with the entry set to `value`:
+// `content` (its Utf8Text, for UTF-16 text) with the entry set to `value`:
 // - the first matching key line keeps everything up to and including its "=" and its line
 //   end; only the bytes between them are replaced;
 // - a missing key becomes the line key=value right after the last non-blank line of the

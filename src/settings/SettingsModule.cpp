@@ -118,6 +118,11 @@ bool WriteIniString(const QString& iniPath, const QString& Section, const QStrin
     return IniFile::WriteEntry(iniPath, Section.toUtf8(), Key.toUtf8(), Value.toUtf8());
 }
 
+bool IniValueReadsBack(const QString& Value) {
+    return Value.toUtf8().size() <= ValueBytes && Value == Value.trimmed() &&
+           !Value.contains(u'\n') && !Value.contains(u'\r') && !Value.contains(QChar(0));
+}
+
 QString IniNumberText(int value) {
     const QString digits = QString::number(value);
     return value < 0 ? digits : QStringLiteral(" ") + digits;

@@ -95,6 +95,11 @@ int16_t ReadIniInteger(const QString& iniPath, const QString& Section, const QSt
 bool WriteIniString(const QString& iniPath, const QString& Section, const QString& Key,
                     const QString& Value);
 
+// True when `Value` written to lq.ini reads back exactly as it is: at most 49 bytes, no
+// blanks at either end, no line end or NUL. A longer path would be read back cut short and
+// could name another folder or program.
+bool IniValueReadsBack(const QString& Value);
+
 // The value text of a number as written to lq.ini: " 2", " 0", "-1".
 QString IniNumberText(int value);
 

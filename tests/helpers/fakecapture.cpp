@@ -9,6 +9,8 @@
 //   FAKECAPTURE_DELAY_MS   copy this many milliseconds after the key (a slow capture)
 //   FAKECAPTURE_EXIT_NOW   when set to 1, end at once without a window (a program that cannot
 //                          be activated)
+//   FAKECAPTURE_NO_WINDOW  when set to 1, run without ever showing a window
+//   FAKECAPTURE_MINIMISED  when set to 1, show the window minimised
 //
 // Picture N is kPictureSize, filled with CaptureColour(N) and ruled by a dark grid every 40
 // pixels starting at 0, so the pixel (20, 20) always shows the fill.
@@ -103,8 +105,12 @@ int main(int argc, char** argv) {
     bool ok = false;
     const int delayMs = qEnvironmentVariableIntValue("FAKECAPTURE_DELAY_MS", &ok);
     CaptureWindow window(ok && delayMs > 0 ? delayMs : 0);
-    window.show();
-    window.activateWindow();
+    if (qEnvironmentVariable("FAKECAPTURE_MINIMISED") == QLatin1String("1")) {
+        window.showMinimized();
+    } else if (qEnvironmentVariable("FAKECAPTURE_NO_WINDOW") != QLatin1String("1")) {
+        window.show();
+        window.activateWindow();
+    }
     log("started");
     return app.exec();
 }

@@ -32,7 +32,7 @@ const std::map<QString, Expected>& KnownOutcomes() {
         {"cr-only-line-ends.ini", {}},
         {"duplicate-sections.ini", {.MagStep = 3}},
         {"duplicate-keys.ini", {.LineWidth = 3}},
-        {"utf16-with-bom.ini", {}},
+        {"utf16-with-bom.ini", {.MagStep = 3, .LineWidth = 2}},
         {"utf8-bom-crlf.ini", {.MagStep = 4, .CursorShape = 1}},
         {"numbers-out-of-range.ini", {.CursorShape = 1}},
         {"numbers-of-400-digits.ini", {}},

@@ -259,6 +259,38 @@ TEST_F(IniFileTest, WritePlacesNewKeysAndSections) {
     }
 }
 
+// A settings file saved as UTF-16 by an editor: read as the text it is, and a write gives a
+// file in one encoding, UTF-8, with only the written entry changed.
+TEST_F(IniFileTest, Utf16FilesAreReadAndWrittenBackInUtf8) {
+    const QString text = QStringLiteral("[options]\r\nMagRate=3\r\ndatapath=/home/山田/データ "
+                                        "\r\n[source app]\r\nkey=%p\r\n");
+    const auto utf16 = [](const QString& t, bool bigEndian) {
+        QByteArray bytes = bigEndian ? QByteArray("\xFE\xFF") : QByteArray("\xFF\xFE");
+        for (const QChar c : t) {
+            const char high = char(c.unicode() >> 8);
+            const char low = char(c.unicode() & 0xff);
+            bytes.append(bigEndian ? high : low).append(bigEndian ? low : high);
+        }
+        return bytes;
+    };
+    for (const bool bigEndian : {false, true}) {
+        SCOPED_TRACE(bigEndian ? "big-endian" : "little-endian");
+        ASSERT_TRUE(WriteBytes(path, utf16(text, bigEndian)));
+        EXPECT_EQ(read("OPTIONS", "magrate"), "3");
+        EXPECT_EQ(read("options", "datapath"), QStringLiteral("/home/山田/データ").toUtf8());
+        EXPECT_EQ(read("source app", "key"), "%p");
+        EXPECT_EQ(read("options", "delimiter"), Absent);
+
+        ASSERT_TRUE(IniFile::WriteEntry(path, "source app", "key", "^q"));
+        ASSERT_TRUE(IniFile::WriteEntry(path, "options", "penwidth", " 2"));
+        QString after = text;
+        after.replace("key=%p", "key=^q").replace("データ \r\n", "データ \r\npenwidth= 2\r\n");
+        EXPECT_EQ(ReadBytes(path), "\xEF\xBB\xBF" + after.toUtf8());
+        EXPECT_EQ(read("options", "magrate"), "3");
+        EXPECT_EQ(read("source app", "key"), "^q");
+    }
+}
+
 TEST(IniFileWrite, CreatesMissingFoldersAndFile) {
     QTemporaryDir dir;
     const QString path = dir.filePath("config/linealis/lq.ini");

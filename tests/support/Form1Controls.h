@@ -102,4 +102,8 @@ public:
     static void Picture2_MouseUp(Form1& f, int Button, int Shift, float X, float Y) {
         f.Picture2_MouseUp(Button, Shift, X, Y);
     }
+    static void Picture2_MouseDown(Form1& f, int Button, int Shift, float X, float Y) {
+        f.Picture2_MouseDown(Button, Shift, X, Y);
+    }
+    static void Picture2_DblClick(Form1& f) { f.Picture2_DblClick(); }
 };

@@ -1,13 +1,18 @@
 // Broken, lying and oversized image files (tests/hostile/images/): each is refused cleanly, or
-// decodes to the size the file honestly holds, without a large allocation; opening a refused
-// one keeps the picture shown. The image fuzz target's checks run over its seed corpus and
-// every input that once failed.
+// decodes to the size the file honestly holds, without a large allocation, alike from a file
+// and from the clipboard; opening or pasting a refused one keeps the picture shown. The image fuzz
+// target's checks run over its seed corpus and every input that once failed.
 #include "acquisition/ImageLoader.h"
 #include "display/PictureBox.h"
+#include "platform/PlatformServices.h"
+#include "platform/QtClipboard.h"
 #include "support/Form1Fixture.h"
 #include "support/FuzzInputs.h"
 
+#include <QClipboard>
 #include <QDataStream>
+#include <QMimeData>
+#include <QMimeDatabase>
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <gtest/gtest.h>
@@ -67,6 +72,11 @@ TEST(HostileImages, EachIsRefusedOrDecodesToItsTrueSize) {
             ASSERT_EQ(size.size(), 2);
             EXPECT_EQ(image.size(), QSize(size[0].toInt(), size[1].toInt())) << error.toStdString();
         }
+        // The same bytes from memory, as the clipboard hands them over, come out the same.
+        const QImage fromMemory =
+            LoadImageData(ReadBytes(path), QFileInfo(path).suffix().toLatin1(), &error);
+        EXPECT_EQ(fromMemory.isNull(), image.isNull());
+        EXPECT_TRUE(fromMemory == image) << "the two paths decode different pixels";
         // The display path after a load, with the fuzz target's checks.
         RunFuzzTarget(FuzzImageLoading, ReadBytes(path), name);
     }
@@ -150,6 +160,64 @@ TEST_F(HostileImagesInTheWindow, ARefusedFileKeepsThePictureShown) {
         EXPECT_EQ(fake.messages.shown.size(), messages + 1);
         EXPECT_EQ(ui(form).Picture2->Picture().size(), QSize(120, 80));
     }
+}
+
+// Every hostile image, opened as a file and pasted through the real clipboard under the type
+// a program copying that file would offer: the same picture, or the same refusal that keeps
+// the picture shown.
+TEST_F(HostileImagesInTheWindow, EachGivesTheSameOutcomeFromAFileAndFromTheClipboard) {
+    QtClipboard clipboard;
+    PlatformServices services{fake.fileDialogs, fake.processes, fake.desktop,
+                              clipboard,        fake.system,    fake.messages};
+    form = std::make_unique<Form1>(settings, services);
+    answerOptionsDialog(kOk);
+    ASSERT_TRUE(form->Form_Load());
+    QImage picture(120, 80, QImage::Format_RGB32);
+    picture.fill(Qt::darkGreen);
+    const QString good = xdg.root() + "/good.bmp";
+    ASSERT_TRUE(picture.save(good, "BMP"));
+    const auto showGood = [this, &good] {
+        fake.fileDialogs.answers.push_back(good);
+        ui(form).mnuOpen->trigger();
+        ASSERT_EQ(ui(form).Picture2->Picture().size(), QSize(120, 80));
+    };
+
+    const std::map<QString, QString> expected = ExpectedOutcomes();
+    for (const QString& path : InputFiles(kImages)) {
+        const QString name = QFileInfo(path).fileName();
+        if (name == "expected.txt") {
+            continue;
+        }
+        const QString type =
+            QMimeDatabase().mimeTypeForFile(path, QMimeDatabase::MatchExtension).name();
+        SCOPED_TRACE((name + " as " + type).toStdString());
+        const QString outcome = expected.at(name);
+
+        showGood();
+        fake.fileDialogs.answers.push_back(path);
+        ui(form).mnuOpen->trigger();
+        const QImage fromFile = ui(form).Picture2->Picture();
+
+        showGood();
+        auto* data = new QMimeData;
+        data->setData(type, ReadBytes(path));
+        QGuiApplication::clipboard()->setMimeData(data);
+        Form1TestAccess::paste_Click(*form);
+        const QImage fromClipboard = ui(form).Picture2->Picture();
+
+        if (outcome == "refused") {
+            EXPECT_EQ(fromFile.size(), QSize(120, 80));
+            EXPECT_EQ(fromClipboard.size(), QSize(120, 80));
+            EXPECT_EQ(settings.ImageSource, 1);
+        } else {
+            EXPECT_EQ(
+                QStringLiteral("%1x%2").arg(fromClipboard.width()).arg(fromClipboard.height()),
+                outcome);
+            EXPECT_EQ(settings.ImageSource, 2);
+        }
+        EXPECT_TRUE(fromFile == fromClipboard) << "the two paths show different pixels";
+    }
+    QGuiApplication::clipboard()->clear();
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <functional>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -254,6 +255,80 @@ TEST_F(ImageAcquisition, MagnificationChangeReacquiresFromTheImageSource) {
     Form1TestAccess::Form_Activate(*form);
     EXPECT_EQ(ui(form).Picture2->size(), QSize(35, 20));
     EXPECT_EQ(settings.ImageSource, 2);
+}
+
+// A picture that cannot be had again (its file deleted, its clipboard owner gone) is the one
+// kept in memory, shown at the new magnification: a segment measured between two features
+// seen on the screen gives their distance in the picture itself.
+TEST_F(ImageAcquisition, APictureThatCannotBeReacquiredIsRescaledSoResultsMatchTheScreen) {
+    const QSize natural(100, 80); // red up to column 49, blue from column 50
+    const auto fromFile = [this, natural] {
+        const QString path = writeBmp("gone.bmp", natural);
+        open(path);
+        ASSERT_TRUE(QFile::remove(path));
+    };
+    const auto fromClipboard = [this, natural] {
+        fake.clipboard.bitmap = true;
+        fake.clipboard.image = twoColourImage(natural);
+        ui(form).paste->trigger();
+        fake.clipboard.bitmap = false; // its owner has exited
+        fake.clipboard.image = QImage();
+    };
+    const struct {
+        const char* source;
+        std::function<void()> show;
+        int16_t imageSource;
+        qsizetype messages;
+    } cases[] = {{"file", fromFile, 1, 1}, {"clipboard", fromClipboard, 2, 0}};
+    for (const auto& c : cases) {
+        for (const int16_t step : {int16_t(1), int16_t(3), int16_t(4)}) {
+            SCOPED_TRACE(std::string(c.source) + " at step " + std::to_string(step));
+            writeIni("[options]\nMagRate=2\n");
+            ASSERT_TRUE(start());
+            c.show();
+            ASSERT_EQ(settings.ImageSource, c.imageSource);
+            settings.MagStep = step;
+            settings.MagChanged = 1;
+            Form1TestAccess::Form_Activate(*form);
+            EXPECT_EQ(settings.MagChanged, 0);
+            EXPECT_EQ(settings.ImageSource, c.imageSource);
+            const QSize box(natural.width() * step / 2, natural.height() * step / 2);
+            EXPECT_EQ(ui(form).Picture2->size(), box);
+            EXPECT_EQ(ui(form).Picture2->Drawing().size(), box);
+            EXPECT_EQ(settings.ImageWidth, natural.width() * 15);
+            EXPECT_EQ(fake.messages.shown.size(), c.messages);
+
+            // From the left edge to the first blue column shown: 50 pixels of the picture,
+            // within the one screen pixel that scaling blurs.
+            const QImage shown = ui(form).Picture2->grab().toImage();
+            int firstBlue = 0;
+            while (firstBlue < shown.width() && QColor(shown.pixel(firstBlue, 10)) != Qt::blue) {
+                ++firstBlue;
+            }
+            ASSERT_LT(firstBlue, shown.width());
+            Form1TestAccess::Picture2_MouseDown(*form, 1, 0, 0.0f, 150.0f);
+            Form1TestAccess::Picture2_MouseDown(*form, 1, 0, float(firstBlue * 15), 150.0f);
+            Form1TestAccess::Picture2_DblClick(*form);
+            EXPECT_NEAR(Form1TestAccess::Measure(*form).LastDX, 50 * 15, 15 * 2 / step + 1);
+            form.reset();
+            fake.messages.shown.clear();
+        }
+    }
+}
+
+// A grey picture is kept in 8 bits, a quarter of a 32-bit copy, and shown in its greys.
+TEST_F(ImageAcquisition, AGreyPictureIsKeptInItsOwnFormat) {
+    ASSERT_TRUE(start());
+    QImage grey(64, 48, QImage::Format_Grayscale8);
+    grey.fill(0x60);
+    const QString path = xdg.root() + "/grey.png";
+    ASSERT_TRUE(grey.save(path, "PNG"));
+    for (const int16_t step : {int16_t(2), int16_t(3)}) {
+        settings.MagStep = step;
+        open(path);
+        EXPECT_EQ(ui(form).Picture2->Picture().format(), QImage::Format_Grayscale8);
+        EXPECT_EQ(QColor(ui(form).Picture2->grab().toImage().pixel(5, 5)), QColor(0x60, 0x60, 0x60));
+    }
 }
 
 TEST_F(ImageAcquisition, InSourceApplicationModeOnlyTheFirstCaptureResizesTheWindow) {

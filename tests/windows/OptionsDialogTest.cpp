@@ -299,6 +299,20 @@ TEST_F(OptionsDialog, SaveWritesExactlyTheFiveOptionsEntries) {
     }
 }
 
+TEST_F(OptionsDialog, SaveThatCannotWriteSaysSoAndStillAppliesForThisRun) {
+    settings.IniPath = xdg.root() + "/not-a-folder/lq.ini";
+    ASSERT_TRUE(WriteBytes(xdg.root() + "/not-a-folder", "a file where the folder should be"));
+    frmOPT* d = open();
+    changeAll(d);
+    d->cmdButton[0]->click();
+    ASSERT_EQ(fake.messages.shown.size(), 1);
+    EXPECT_EQ(fake.messages.shown[0].text, "The options could not be saved to " + settings.IniPath +
+                                               ".\n\nThey apply until Linealis ends.");
+    EXPECT_EQ(five(), (Five{4, 1, 3, 3, 0}));
+    EXPECT_FALSE(d->isVisible());
+    EXPECT_EQ(settings.OptionsCancelled, 0);
+}
+
 TEST_F(OptionsDialog, CancelAppliesNothingButTheImmediateEffectsStay) {
     settings.StartupDone = 0;
     settings.SlopeLocked = 1;

@@ -90,6 +90,18 @@ TEST_F(PathDialog, SaveTakesTheFolderAndWritesItAtOnce) {
     EXPECT_EQ(ini(), ("[options]\r\ndatapath=" + root + "/second\r\n").toUtf8());
 }
 
+TEST_F(PathDialog, SaveThatCannotWriteSaysSoAndStillAppliesForThisRun) {
+    settings.IniPath = xdg.root() + "/not-a-folder/lq.ini";
+    ASSERT_TRUE(WriteBytes(xdg.root() + "/not-a-folder", "a file where the folder should be"));
+    frmPath* d = open();
+    browse(d, root + "/second");
+    d->cmdPath[0]->click();
+    EXPECT_FALSE(d->isVisible());
+    EXPECT_EQ(settings.DefaultDataPath, root + "/second");
+    ASSERT_EQ(fake.messages.shown.size(), 1);
+    EXPECT_TRUE(fake.messages.shown[0].text.startsWith("The default path could not be saved"));
+}
+
 TEST_F(PathDialog, CancelTakesNothingWhereverTheUserWent) {
     optionsLabel.setText(settings.DefaultDataPath);
     frmPath* d = open();

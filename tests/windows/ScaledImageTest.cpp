@@ -79,4 +79,40 @@ TEST(ScaledImage, SmoothWithoutSeamsOrBleeding) {
     EXPECT_EQ(wide.pixel(3, 0), qRgb(255, 255, 255));
 }
 
+// A picture is kept in its own format (an 8-bit scan needs no 32-bit copy of the whole); what is
+// shown from it, drawn in pieces or copied, is what its 32-bit form on white would show.
+TEST(ScaledImage, PicturesInTheirOwnFormatShowAsTheir32BitFormOnWhite) {
+    const QImage rgb = patterned(QSize(301, 203));
+    QImage translucent = rgb.convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < translucent.height(); ++y) {
+        for (int x = 0; x < translucent.width(); x += 3) {
+            translucent.setPixel(x, y, qRgba(200, 10, 60, (x + y) & 0xff));
+        }
+    }
+    QImage palette = rgb.convertToFormat(QImage::Format_Indexed8);
+    palette.setColor(0, qRgba(0, 0, 0, 0)); // a transparent palette entry
+    const struct {
+        const char* what;
+        QImage picture;
+    } cases[] = {
+        {"grey", rgb.convertToFormat(QImage::Format_Grayscale8)},
+        {"24-bit", rgb.convertToFormat(QImage::Format_RGB888)},
+        {"palette with a transparent colour", palette},
+        {"translucent", translucent},
+        {"1-bit", rgb.convertToFormat(QImage::Format_Mono)},
+    };
+    for (const auto& c : cases) {
+        for (int step = 1; step <= 4; ++step) {
+            SCOPED_TRACE(std::string(c.what) + " at step " + std::to_string(step));
+            QImage onWhite(c.picture.size(), QImage::Format_RGB32);
+            onWhite.fill(Qt::white);
+            QPainter(&onWhite).drawImage(0, 0, c.picture);
+            const ScaledImage scaled(c.picture, step);
+            const QImage expected = ScaledImage(onWhite, step).toImage();
+            EXPECT_EQ(scaled.toImage(), expected);
+            EXPECT_EQ(drawnInPieces(scaled, 37), expected);
+        }
+    }
+}
+
 } // namespace

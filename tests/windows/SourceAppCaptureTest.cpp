@@ -177,6 +177,36 @@ TEST_F(SourceAppCaptureTest, SourceAppClosedByHandIsRestartedWithAMessageAndCapt
     EXPECT_TRUE(form->isVisible());
 }
 
+// Running, but without a window to take the keys: the user is told, and neither a second copy
+// nor a paste follows; once the window is there, the capture goes through.
+TEST_F(SourceAppCaptureTest, SourceAppRunningWithoutAWindowIsToldAndNotStartedAgain) {
+    startWith(0);
+    const int32_t first = settings.SourceAppTaskId;
+    fake.desktop.windows.remove(first);
+    copiesOnKeys(picture({300, 200}, 0xff0000));
+    fake.clipboard.Put(picture({80, 60}, 0x0000ff)); // an old picture on the clipboard
+    for (QAction* capture : {ui(form).mnuFromSA, ui(form).mnuRsource, ui(form).mnuSnP}) {
+        capture->setEnabled(true);
+        capture->trigger();
+    }
+    ASSERT_EQ(fake.messages.shown.size(), 3);
+    for (const auto& shown : fake.messages.shown) {
+        EXPECT_TRUE(shown.text.startsWith("The source application is running, but its window "
+                                          "cannot be brought to the front"));
+    }
+    EXPECT_EQ(fake.processes.launched.size(), 1);
+    EXPECT_EQ(settings.SourceAppTaskId, first);
+    EXPECT_TRUE(fake.desktop.keysSent.isEmpty());
+    EXPECT_TRUE(ui(form).Picture2->Picture().isNull());
+    EXPECT_TRUE(form->isVisible());
+
+    fake.desktop.windows.insert(first); // its window shows
+    fake.messages.shown.clear();
+    ui(form).mnuFromSA->trigger();
+    expectPastedAndReset(QSize(300, 200));
+    EXPECT_TRUE(fake.messages.shown.isEmpty());
+}
+
 TEST_F(SourceAppCaptureTest, RelaunchThatCannotBeActivatedEndsTheProgramAfterTheSecondMessage) {
     startWith(0);
     fake.processes.running.remove(settings.SourceAppTaskId);
@@ -230,6 +260,33 @@ TEST_F(SourceAppCaptureTest, WithoutX11TheCaptureSaysSoAndTheProgramGoesOn) {
     EXPECT_EQ(fake.clipboard.bitmapReads, 0);
     EXPECT_EQ(settings.MeasureState, 2);
     EXPECT_TRUE(form->isVisible());
+}
+
+// A key notation from a hand-edited lq.ini that cannot be typed: the capture says so and
+// stops, so the old clipboard picture is not pasted as if the source application had copied
+// it; nothing is activated or typed, and the picture shown stays.
+TEST_F(SourceAppCaptureTest, AKeyThatCannotBeTypedIsToldAndNothingIsPasted) {
+    for (const char* key : {"%p%", "", "%", "^p!", "+ab cd"}) {
+        SCOPED_TRACE(key);
+        startWith(0);
+        fake.clipboard.Put(picture({120, 90}, 0x00ff00)); // copied long before
+        Form1TestAccess::paste_Click(*form);
+        fake.clipboard.Put(picture({300, 200}, 0xff0000)); // the old picture on the clipboard
+        fake.messages.shown.clear();
+        settings.AccessKeyNotation = QString::fromLatin1(key);
+        for (QAction* capture : {ui(form).mnuFromSA, ui(form).mnuRsource}) {
+            capture->trigger();
+        }
+        ASSERT_EQ(fake.messages.shown.size(), 2);
+        EXPECT_TRUE(fake.messages.shown[0].text.startsWith(
+            QStringLiteral("The access key \"%1\" cannot be sent: ").arg(key)));
+        EXPECT_TRUE(fake.desktop.keysSent.isEmpty());
+        EXPECT_TRUE(fake.desktop.activated.isEmpty());
+        EXPECT_EQ(ui(form).Picture2->size(), QSize(120, 90));
+        EXPECT_FALSE(ui(form).Timer1->isActive());
+        form.reset();
+        fake.desktop.activated.clear();
+    }
 }
 
 } // namespace

@@ -289,6 +289,44 @@ TEST_F(SourceAppDialog, SaveThatCannotWriteSaysSoAndStillAppliesForThisRun) {
     EXPECT_FALSE(d.isVisible());
 }
 
+// lq.ini gives back at most 49 bytes of a value, without blanks at its ends: a longer path
+// would run whatever program its first bytes name at the next start. Such a path is used for
+// this run and not written; the other three entries are.
+TEST_F(SourceAppDialog, SaveRefusesAPathThatWouldBeReadBackCutShort) {
+    const QString fits = "/opt/" + QString(39, u'c') + "/grab"; // 49 bytes
+    const struct {
+        const char* what;
+        QString path;
+        bool stored;
+    } cases[] = {
+        {"49 bytes", fits, true},
+        {"53 bytes, the first 49 naming another program", fits + ".tmp", false},
+        {"24 characters, 54 bytes", "/opt/" + QString(16, QChar(0x753b)) + "/cap", false},
+        {"a blank at the end", "/opt/capture/grab ", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(WriteBytes(settings.IniPath, "[source app]\r\napp=/old/grab\r\nkey=^p\r\n"));
+        fake.messages.shown.clear();
+        fake.fileDialogs.answers.push_back(c.path);
+        frmSourceAPP& d = open();
+        d.cmdChenge->click();
+        d.optShitKey[2]->click();
+        d.Command1[kSave]->click();
+        EXPECT_FALSE(d.isVisible());
+        EXPECT_EQ(settings.SourceAppPath, c.path);
+        EXPECT_EQ(ReadIniString(settings.IniPath, "source app", "key"), "%p");
+        EXPECT_EQ(ReadIniString(settings.IniPath, "source app", "app"),
+                  c.stored ? c.path : QStringLiteral("/old/grab"));
+        if (c.stored) {
+            EXPECT_TRUE(fake.messages.shown.isEmpty());
+        } else {
+            ASSERT_EQ(fake.messages.shown.size(), 1);
+            EXPECT_EQ(fake.messages.shown[0].text, frmSourceAPP::PathNotStorableMessage());
+        }
+    }
+}
+
 TEST_F(SourceAppDialog, CancelCommitsNothingAndTheStoredModifierComesBack) {
     for (const char* how : {"button", "Esc"}) {
         SCOPED_TRACE(how);

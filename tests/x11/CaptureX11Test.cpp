@@ -23,17 +23,22 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QBuffer>
+#include <QClipboard>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QMenu>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
 #include <csignal>
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -97,6 +102,21 @@ private:
     QTimer poll_;
 };
 
+// Counts the paint events a widget receives.
+class PaintCounter : public QObject {
+public:
+    explicit PaintCounter(QWidget* widget) { widget->installEventFilter(this); }
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint) {
+            ++paints;
+        }
+        return false;
+    }
+};
+
 class CaptureX11 : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -106,6 +126,8 @@ protected:
         qputenv("FAKECAPTURE_LOG", QFile::encodeName(log));
         qunsetenv("FAKECAPTURE_DELAY_MS");
         qunsetenv("FAKECAPTURE_EXIT_NOW");
+        qunsetenv("FAKECAPTURE_NO_WINDOW");
+        qunsetenv("FAKECAPTURE_MINIMISED");
     }
 
     void TearDown() override {
@@ -120,6 +142,8 @@ protected:
         qunsetenv("FAKECAPTURE_LOG");
         qunsetenv("FAKECAPTURE_DELAY_MS");
         qunsetenv("FAKECAPTURE_EXIT_NOW");
+        qunsetenv("FAKECAPTURE_NO_WINDOW");
+        qunsetenv("FAKECAPTURE_MINIMISED");
     }
 
     // Settings values are read up to 49 bytes, so the helper is given a short path of its
@@ -266,6 +290,45 @@ TEST_F(CaptureX11, RelaunchThatCannotBeActivatedEndsTheProgramAfterTheSecondMess
     EXPECT_TRUE(ui(form).Picture2->Picture().isNull());
 }
 
+// A source application that runs but never shows a window: the capture looks for the window
+// for a bounded time with the main window painting, then says so; no second copy is started
+// and nothing is pasted.
+TEST_F(CaptureX11, SourceAppWithoutAWindowIsToldAboutWithoutAFreezeOrASecondCopy) {
+    qputenv("FAKECAPTURE_NO_WINDOW", "1");
+    startWith(0, 0);
+    const int32_t first = settings.SourceAppTaskId;
+    PaintCounter counter(ui(form).Picture2);
+    QTimer repaint;
+    QObject::connect(&repaint, &QTimer::timeout, ui(form).Picture2,
+                     [this] { ui(form).Picture2->update(); });
+    repaint.start(50);
+    MessageAnswerer answerer;
+    QElapsedTimer timer;
+    timer.start();
+    ui(form).mnuFromSA->trigger();
+    // The search gives a program just started until the end of its start-up grace.
+    EXPECT_LT(timer.elapsed(), X11Desktop::kStartupGrace.count() + 3000);
+    EXPECT_GT(counter.paints, 10) << "the window did not paint while the capture waited";
+    ASSERT_EQ(answerer.seen.size(), 1);
+    EXPECT_TRUE(answerer.seen[0].startsWith("The source application is running, but its window"));
+    EXPECT_EQ(settings.SourceAppTaskId, first);
+    EXPECT_TRUE(processes.IsRunning(first));
+    EXPECT_EQ(logLines().filter("started").size(), 1) << "a second copy was started";
+    EXPECT_TRUE(ui(form).Picture2->Picture().isNull());
+    EXPECT_TRUE(form->isVisible());
+}
+
+// A minimised source application is a running one: it is restored, takes the key and copies.
+TEST_F(CaptureX11, MinimisedSourceAppIsRestoredAndCapturedThrough) {
+    qputenv("FAKECAPTURE_MINIMISED", "1");
+    startWith(0, 0);
+    MessageAnswerer answerer;
+    ui(form).mnuFromSA->trigger();
+    EXPECT_TRUE(answerer.seen.isEmpty()) << answerer.seen.join('|').toStdString();
+    expectPicture(1);
+    EXPECT_EQ(logLines().filter("started").size(), 1);
+}
+
 TEST_F(CaptureX11, SourceAppDialogOpensAtItsPlaceUnderTheWindowManager) {
     settings.SourceAppPath = QStringLiteral("/usr/local/bin/キャプチャ");
     settings.AccessKeyNotation = QStringLiteral("%p");
@@ -281,6 +344,72 @@ TEST_F(CaptureX11, SourceAppDialogOpensAtItsPlaceUnderTheWindowManager) {
     EXPECT_TRUE(screen.contains(dialog.frameGeometry()));
     EXPECT_LT(dialog.frameGeometry().left(), screen.width() / 2); // not centred
     dialog.Command1[2]->click();
+}
+
+// A program holds the clipboard and never answers: Ctrl+V, the Edit menu and the pop-up menu
+// each come back within two seconds, nothing is pasted, and the window goes on painting while
+// the owner is asked.
+TEST_F(CaptureX11, AClipboardOwnerThatNeverAnswersFreezesNothing) {
+    ASSERT_TRUE(WriteBytes(settings.IniPath, "[options]\nUseSourceApp=0\n"));
+    form = std::make_unique<Form1>(settings, services);
+    answerOptionsDialog(kOk);
+    ASSERT_TRUE(form->Form_Load());
+    form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+
+    QImage shown(50, 40, QImage::Format_RGB32);
+    shown.fill(Qt::darkCyan);
+    QByteArray bmp;
+    QBuffer buffer(&bmp);
+    buffer.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(shown.save(&buffer, "BMP"));
+    auto* data = new QMimeData;
+    data->setData(QStringLiteral("image/bmp"), bmp);
+    QGuiApplication::clipboard()->setMimeData(data);
+    Form1TestAccess::paste_Click(*form);
+    ASSERT_EQ(ui(form).Picture2->Picture().size(), QSize(50, 40));
+
+    QProcess owner;
+    owner.start(QStringLiteral(SILENTOWNER_PATH), {});
+    ASSERT_TRUE(owner.waitForReadyRead(5000)) << owner.readAllStandardError().toStdString();
+    ASSERT_TRUE(waitFor([] { return !QGuiApplication::clipboard()->ownsClipboard(); }, 3000));
+
+    // The picture is asked to repaint every 50 ms; the paints show the window is alive.
+    PaintCounter counter(ui(form).Picture2);
+    QTimer repaint;
+    QObject::connect(&repaint, &QTimer::timeout, ui(form).Picture2,
+                     [this] { ui(form).Picture2->update(); });
+    repaint.start(50);
+
+    const auto timed = [](const std::function<void()>& act) {
+        QElapsedTimer timer;
+        timer.start();
+        act();
+        return timer.elapsed();
+    };
+    const int paintsBefore = counter.paints;
+    EXPECT_LT(timed([this] { QTest::keyClick(form.get(), Qt::Key_V, Qt::ControlModifier); }), 2000);
+    EXPECT_GT(counter.paints, paintsBefore) << "the window did not paint while it waited";
+    EXPECT_LT(timed([this] {
+                  ui(form).Edit->popup(form->mapToGlobal(QPoint(10, 10)));
+                  ui(form).Edit->close();
+              }),
+              2000);
+    EXPECT_FALSE(ui(form).paste->isEnabled());
+    EXPECT_LT(timed([this] {
+                  whilePopupOpen([](QMenu*) {});
+                  Form1TestAccess::Picture2_MouseUp(*form, 2, 0, 150.0f, 150.0f);
+              }),
+              2000);
+    EXPECT_FALSE(ui(form).Rpaste->isEnabled());
+    EXPECT_LT(timed([this] { Form1TestAccess::paste_Click(*form); }), 2000);
+    EXPECT_EQ(ui(form).Picture2->Picture().size(), QSize(50, 40));
+    EXPECT_EQ(settings.ImageSource, 2);
+
+    owner.kill();
+    owner.waitForFinished(5000);
 }
 
 } // namespace
