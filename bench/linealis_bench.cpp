@@ -2,7 +2,7 @@
 // that the figures hold on a slow or busy machine too. Not a test: it prints and exits 0.
 //
 //   linealis_bench [--quick]
-#include "acquisition/ImageLoader.h"
+#include "platform/ImageLoader.h"
 #include "display/LineControl.h"
 #include "display/PictureBox.h"
 #include "display/ScaledImage.h"

@@ -3,7 +3,7 @@
 // in its own format, which must match those made from its 32-bit copy.
 #include "FuzzCheck.h"
 #include "FuzzTargets.h"
-#include "acquisition/ImageLoader.h"
+#include "platform/ImageLoader.h"
 #include "display/ScaledImage.h"
 #include "platform/ImageLimits.h"
 

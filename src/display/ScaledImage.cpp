@@ -1,6 +1,6 @@
 #include "display/ScaledImage.h"
 
-#include "acquisition/ImageLoader.h"
+#include "platform/ImageLoader.h"
 
 #include <QPainter>
 #include <algorithm>

@@ -1,6 +1,6 @@
 #include "mainwindow/Form1.h"
 
-#include "acquisition/ImageLoader.h"
+#include "platform/ImageLoader.h"
 #include "acquisition/frmImageInfo.h"
 #include "dialogs/aboutDialog.h"
 #include "dialogs/frmOPT.h"

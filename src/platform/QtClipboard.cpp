@@ -1,6 +1,6 @@
 #include "platform/QtClipboard.h"
 
-#include "acquisition/ImageLoader.h"
+#include "platform/ImageLoader.h"
 #include "platform/X11SelectionProbe.h"
 
 #include <QClipboard>

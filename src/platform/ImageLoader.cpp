@@ -1,4 +1,4 @@
-#include "acquisition/ImageLoader.h"
+#include "platform/ImageLoader.h"
 
 #include "platform/ImageLimits.h"
 
