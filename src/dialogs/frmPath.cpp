@@ -87,12 +87,12 @@ frmPath::frmPath(SettingsModule& settings, PlatformServices& platform,
     for (int i = 0; i < 3; ++i) {
         cmdPath[i] = new QPushButton(captions[i], this);
         cmdPath[i]->setObjectName(QStringLiteral("cmdPath%1").arg(i));
-        cmdPath[i]->setAutoDefault(false);
         cmdPath[i]->setMinimumSize(size(1575, 375));
         buttons->addWidget(cmdPath[i]);
         connect(cmdPath[i], &QPushButton::clicked, this, [this, i] { cmdPath_Click(i); });
     }
     buttons->addStretch(1);
+    // Enter presses the focused button; anywhere else "&OK".
     cmdPath[1]->setDefault(true);
 
     auto* side = new QVBoxLayout;

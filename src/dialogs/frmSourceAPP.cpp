@@ -162,10 +162,10 @@ void frmSourceAPP::BuildControls() {
         Command1[i] = new QPushButton(QString::fromLatin1(captions[i]), this);
         named(Command1[i], "Command1");
         Command1[i]->setProperty("Index", i);
-        Command1[i]->setAutoDefault(false);
         Command1[i]->setMinimumSize(width(912), height(372));
         buttonRow->addWidget(Command1[i]);
     }
+    // Enter presses the focused button; anywhere else "&OK".
     Command1[kOk]->setDefault(true);
 
     named(Frame1, "Frame1");

@@ -7,6 +7,7 @@
 #include "support/DialogFixture.h"
 #include "support/Form1Fixture.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QFileSystemModel>
@@ -121,6 +122,37 @@ TEST_F(PathDialog, CancelTakesNothingWhereverTheUserWent) {
     QTest::keyClick(d, Qt::Key_Escape);
     EXPECT_FALSE(d->isVisible());
     EXPECT_EQ(settings.DefaultDataPath, root + "/first");
+}
+
+TEST_F(PathDialog, EnterPressesTheFocusedButtonAndElsewhereOk) {
+    const struct {
+        const char* focus;
+        int button; // -1: the tree
+        bool taken;
+        bool written;
+    } cases[] = {
+        {"&Cancel", kCancel, false, false},
+        {"&Save", kSave, true, true},
+        {"the tree", -1, true, false},
+    };
+    const QByteArray before = "[options]\r\ndatapath=/old\r\n";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.focus);
+        settings.DefaultDataPath = root + "/first";
+        ASSERT_TRUE(WriteBytes(settings.IniPath, before));
+        frmPath* d = open();
+        d->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(d));
+        browse(d, root + "/second");
+        QWidget* target = c.button < 0 ? static_cast<QWidget*>(d->Dir1) : d->cmdPath[c.button];
+        target->setFocus(Qt::TabFocusReason);
+        ASSERT_EQ(QApplication::focusWidget(), target);
+        QTest::keyClick(target, Qt::Key_Return);
+        EXPECT_FALSE(d->isVisible());
+        EXPECT_EQ(settings.DefaultDataPath, c.taken ? root + "/second" : root + "/first");
+        EXPECT_EQ(ini(),
+                  c.written ? ("[options]\r\ndatapath=" + root + "/second\r\n").toUtf8() : before);
+    }
 }
 
 TEST_F(PathDialog, AFileSystemThatDoesNotAnswerReturnsToTheLastGoodFolder) {
