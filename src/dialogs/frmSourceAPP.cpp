@@ -1,5 +1,7 @@
 #include "dialogs/frmSourceAPP.h"
 
+#include "help/ContextHelp.h"
+#include "help/HelpTopics.h"
 #include "platform/MessageService.h"
 #include "platform/PlatformServices.h"
 #include "platform/ProcessService.h"
@@ -89,6 +91,8 @@ frmSourceAPP::frmSourceAPP(SettingsModule& settings, PlatformServices& platform,
     setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
     setModal(true);
+    // F1 anywhere in the dialog opens its own page.
+    ContextHelp::SetTopic(this, HelpTopics::SourceAppDialog);
 
     cdlSourceApp.DialogTitle = QStringLiteral("Assign the Source App.");
     // Programs on Linux have no common extension: any file the user may run is one.

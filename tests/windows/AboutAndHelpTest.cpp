@@ -3,6 +3,7 @@
 #include "dialogs/aboutDialog.h"
 #include "dialogs/frmOPT.h"
 #include "dialogs/frmPath.h"
+#include "dialogs/frmSourceAPP.h"
 #include "help/ContextHelp.h"
 #include "help/HelpWindow.h"
 #include "support/Files.h"
@@ -17,6 +18,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QRegularExpression>
 #include <QScrollBar>
 #include <QTemporaryDir>
@@ -231,6 +233,33 @@ TEST_F(AboutAndHelp, F1InTheOptionsDialogOpensItsTopicsBesideTheDialog) {
     EXPECT_EQ(pages, QStringList({"topic-6.html", "topic-6.html", "topic-6.html", "topic-12.html",
                                   "topic-12.html", "topic-6.html"}));
     EXPECT_TRUE(besideTheDialog);
+}
+
+TEST_F(AboutAndHelp, F1InTheSourceApplicationDialogOpensItsTopic) {
+    form = std::make_unique<Form1>(settings, fake.services);
+    Form1TestAccess::Help(*form)->Folders = {QStringLiteral(LINEALIS_HELP_BUILD_DIR)};
+    QStringList pages;
+    int controls = 0;
+    whenModal<frmOPT>([&](frmOPT* options) {
+        whenModal<frmSourceAPP>([&](frmSourceAPP* d) {
+            const std::initializer_list<QWidget*> targets = {
+                d,          d->Label2,        d->cmdChenge,     d->chkWait,
+                d->txtWait, d->optShitKey[0], d->optShitKey[2], d->txtKey,
+                d->Frame2,  d->Command1[0],   d->Command1[1],   d->Command1[2]};
+            controls = int(targets.size());
+            for (QWidget* w : targets) {
+                QTest::keyClick(w, Qt::Key_F1);
+                pages << pageOf(helpOf(d));
+            }
+            d->Command1[kCancel]->click();
+        });
+        options->chkSource->click(); // "C&hange" opens the dialog at start-up
+        options->cmdSource->click();
+        options->cmdButton[kOk]->click();
+    });
+    ASSERT_TRUE(form->Form_Load());
+    ASSERT_EQ(pages.size(), controls);
+    EXPECT_EQ(pages, QStringList(controls, QStringLiteral("topic-13.html")));
 }
 
 TEST_F(AboutAndHelp, F1WhereThereIsNoTopicOpensTheContents) {
