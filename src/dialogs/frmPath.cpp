@@ -210,15 +210,19 @@ void frmPath::FillDrives(const QList<Volume>& volumes) {
 }
 
 void frmPath::SelectDriveOf(const QString& path) {
-    Drive1->setCurrentIndex(int(VolumeIndexOf(volumes_, path)));
+    shownDrive_ = int(VolumeIndexOf(volumes_, path));
+    Drive1->setCurrentIndex(shownDrive_);
 }
 
 void frmPath::Drive1_Change(int index) {
-    if (index < 0 || index >= volumes_.size()) {
+    // Only another file system moves the tree: the one already shown keeps the folder the
+    // user browsed to.
+    if (index < 0 || index >= volumes_.size() || index == shownDrive_) {
         return;
     }
     const QString root = volumes_[index].RootPath;
     if (VolumeIsReady(root) && SetDir1Path(root)) {
+        shownDrive_ = index;
         return;
     }
     platform_.messages.ShowMessage(

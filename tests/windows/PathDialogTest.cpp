@@ -179,12 +179,36 @@ TEST_F(PathDialog, AFileSystemThatDoesNotAnswerReturnsToTheLastGoodFolder) {
     EXPECT_EQ(d->Drive1->currentIndex(), 0);
 
     // One that answers opens at its top.
+    d->FillDrives({{"/", "/"}, {root + "/second", "/media/second"}});
+    ASSERT_EQ(d->Drive1->currentIndex(), 1);
     pick(d, 0);
     EXPECT_EQ(fake.messages.shown.size(), 2);
     EXPECT_EQ(d->Dir1Path(), "/");
     EXPECT_EQ(d->lblPath->text(), "/");
     d->cmdPath[1]->click();
     EXPECT_EQ(settings.DefaultDataPath, "/"); // no separator added or taken away
+}
+
+TEST_F(PathDialog, ChoosingTheFileSystemShownAlreadyChangesNothing) {
+    frmPath* d = open();
+    const QList<QList<Volume>> lists = {
+        MountedVolumes(),
+        // Shown, though it would not answer now: choosing it again asks nothing.
+        {{"/", "/"}, {root + "/second", "/media/second"}},
+    };
+    for (const QList<Volume>& volumes : lists) {
+        d->FillDrives(volumes);
+        browse(d, root + "/second/inner");
+        const int shown = d->Drive1->currentIndex();
+        ASSERT_GE(shown, 0);
+        pick(d, shown);
+        EXPECT_EQ(d->Dir1Path(), root + "/second/inner");
+        EXPECT_EQ(d->lblPath->text(), root + "/second/inner");
+        EXPECT_EQ(d->Drive1->currentIndex(), shown);
+    }
+    EXPECT_TRUE(fake.messages.shown.isEmpty());
+    d->cmdPath[kOk]->click();
+    EXPECT_EQ(settings.DefaultDataPath, root + "/second/inner");
 }
 
 TEST_F(PathDialog, APathThatNamesNoFolderOpensTheHomeFolder) {
