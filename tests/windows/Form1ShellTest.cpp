@@ -1,5 +1,6 @@
 // The main window shell: start-up, menu tree and states, placement, pop-up menu, closing.
 #include "dialogs/frmOPT.h"
+#include "dialogs/frmSourceAPP.h"
 #include "display/PictureBox.h"
 #include "mainwindow/Form1.h"
 #include "settings/SettingsModule.h"
@@ -165,6 +166,32 @@ TEST_F(Form1Shell, StartupReadsSettingsAndSetsTimersAndSharedState) {
     EXPECT_EQ(settings.DataFileReady, 0);
     EXPECT_EQ(settings.OptionsCancelled, 0);
     EXPECT_TRUE(fake.processes.launched.isEmpty());
+}
+
+TEST_F(Form1Shell, DelaysWrittenByHandAreKeptUpTo32767) {
+    for (int16_t delay : {int16_t(10000), int16_t(32767)}) {
+        SCOPED_TRACE(delay);
+        writeIni("[options]\nUseSourceApp=1\n[source app]\napp=/opt/capture/grab\nkey=%p\n"
+                 "notwait=1\nnotwaitms=" +
+                 QByteArray::number(delay) + "\n");
+        ASSERT_TRUE(start());
+        EXPECT_EQ(settings.NoWaitDelay, delay);
+        EXPECT_EQ(ui(form).Timer1->interval(), delay);
+
+        // The source application dialog shows it, and "&OK" keeps it.
+        QString shown;
+        whenModal<frmOPT>([&shown](frmOPT* d) {
+            whenModal<frmSourceAPP>([&shown](frmSourceAPP* source) {
+                shown = source->txtWait->text();
+                source->Command1[kOk]->click();
+            });
+            d->cmdSource->click();
+            d->cmdButton[kOk]->click();
+        });
+        ui(form).mnuDOPT->trigger();
+        EXPECT_EQ(shown, QString::number(delay));
+        EXPECT_EQ(settings.NoWaitDelay, delay);
+    }
 }
 
 TEST_F(Form1Shell, CaptionPromptsForTheFirstClickByCursorShape) {
