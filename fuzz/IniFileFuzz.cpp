@@ -102,7 +102,7 @@ void CheckSettingsInRange(const SettingsModule& s) {
     FUZZ_CHECK(s.CursorShape >= 0 && s.CursorShape <= 2);
     FUZZ_CHECK(s.SourceAppEnabled == 0 || s.SourceAppEnabled == 1);
     FUZZ_CHECK(s.NoWait == 0 || s.NoWait == 1);
-    FUZZ_CHECK(s.NoWaitDelay >= 0 && s.NoWaitDelay <= 9999);
+    FUZZ_CHECK(s.NoWaitDelay >= 0);
     for (const QString* text : {&s.SourceAppPath, &s.AccessKeyNotation, &s.DefaultDataPath}) {
         FUZZ_CHECK(text->size() <= kValueBytes && !text->contains(QChar(0)));
     }

@@ -11,9 +11,9 @@
 
 namespace {
 
-// A number in its shortest decimal form: 640, 639.5.
+// A number in its shortest decimal form, never in exponent notation: 640, 639.5, 100000.
 QString shortest(double value) {
-    return QString::number(value, 'g', QLocale::FloatingPointShortest);
+    return QString::number(value, 'f', QLocale::FloatingPointShortest);
 }
 
 } // namespace

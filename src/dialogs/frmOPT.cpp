@@ -210,15 +210,13 @@ void frmOPT::BuildControls() {
     for (int i = 0; i < 3; ++i) {
         cmdButton[i] =
             Named(new QPushButton(captions[i], this), QStringLiteral("cmdButton%1").arg(i));
-        cmdButton[i]->setAutoDefault(false);
         t.Fit(cmdButton[i], buttonWidths[i], 495);
         buttons->addWidget(cmdButton[i]);
     }
     buttons->addStretch(1);
+    // Enter presses the push button that has the focus ("&Cancel" after a Tab ends the
+    // start-up); anywhere else it presses "&OK".
     cmdButton[1]->setDefault(true);
-    for (QPushButton* button : {cmdSource, cmdPath}) {
-        button->setAutoDefault(false);
-    }
 
     // The arrangement of the design: the title, then line width and data format beside the
     // source application, cursor shape beside magnification, the default path, the buttons.

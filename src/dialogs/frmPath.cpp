@@ -74,12 +74,12 @@ frmPath::frmPath(SettingsModule& settings, PlatformServices& platform,
     for (int i = 0; i < 3; ++i) {
         cmdPath[i] = new QPushButton(captions[i], this);
         cmdPath[i]->setObjectName(QStringLiteral("cmdPath%1").arg(i));
-        cmdPath[i]->setAutoDefault(false);
         cmdPath[i]->setMinimumSize(size(1575, 375));
         buttons->addWidget(cmdPath[i]);
         connect(cmdPath[i], &QPushButton::clicked, this, [this, i] { cmdPath_Click(i); });
     }
     buttons->addStretch(1);
+    // Enter presses the focused button; anywhere else "&OK".
     cmdPath[1]->setDefault(true);
 
     auto* side = new QVBoxLayout;
@@ -197,15 +197,19 @@ void frmPath::FillDrives(const QList<Volume>& volumes) {
 }
 
 void frmPath::SelectDriveOf(const QString& path) {
-    Drive1->setCurrentIndex(int(VolumeIndexOf(volumes_, path)));
+    shownDrive_ = int(VolumeIndexOf(volumes_, path));
+    Drive1->setCurrentIndex(shownDrive_);
 }
 
 void frmPath::Drive1_Change(int index) {
-    if (index < 0 || index >= volumes_.size()) {
+    // Only another file system moves the tree: the one already shown keeps the folder the
+    // user browsed to.
+    if (index < 0 || index >= volumes_.size() || index == shownDrive_) {
         return;
     }
     const QString root = volumes_[index].RootPath;
     if (VolumeIsReady(root) && SetDir1Path(root)) {
+        shownDrive_ = index;
         return;
     }
     platform_.messages.ShowMessage(

@@ -40,7 +40,8 @@ public:
     void FillDrives(const QList<Volume>& volumes);
     const QList<Volume>& Drives() const { return volumes_; }
 
-    // The user picked entry `index` of the file system list.
+    // The user picked entry `index` of the file system list; picking the one it showed
+    // already changes nothing.
     void Drive1_Change(int index);
     // 0 "&Save", 1 "&OK", 2 "&Cancel".
     void cmdPath_Click(int Index);
@@ -63,6 +64,8 @@ private:
     ElidedLabel* optionsPathLabel_;
     QFileSystemModel* model_ = nullptr;
     QList<Volume> volumes_;
+    // The entry the file system list showed before the user's pick.
+    int shownDrive_ = -1;
     // The open folder is kept in view while the tree reads and sorts folders, until the user
     // scrolls or clicks in it.
     bool followCurrent_ = true;

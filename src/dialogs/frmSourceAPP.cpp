@@ -1,5 +1,7 @@
 #include "dialogs/frmSourceAPP.h"
 
+#include "help/ContextHelp.h"
+#include "help/HelpTopics.h"
 #include "platform/MessageService.h"
 #include "platform/PlatformServices.h"
 #include "platform/ProcessService.h"
@@ -89,6 +91,8 @@ frmSourceAPP::frmSourceAPP(SettingsModule& settings, PlatformServices& platform,
     setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
     setModal(true);
+    // F1 anywhere in the dialog opens its own page.
+    ContextHelp::SetTopic(this, HelpTopics::SourceAppDialog);
 
     cdlSourceApp.DialogTitle = QStringLiteral("Assign the Source App.");
     // Programs on Linux have no common extension: any file the user may run is one.
@@ -162,10 +166,10 @@ void frmSourceAPP::BuildControls() {
         Command1[i] = new QPushButton(QString::fromLatin1(captions[i]), this);
         named(Command1[i], "Command1");
         Command1[i]->setProperty("Index", i);
-        Command1[i]->setAutoDefault(false);
         Command1[i]->setMinimumSize(width(912), height(372));
         buttonRow->addWidget(Command1[i]);
     }
+    // Enter presses the focused button; anywhere else "&OK".
     Command1[kOk]->setDefault(true);
 
     named(Frame1, "Frame1");

@@ -51,6 +51,10 @@ ContextHelp::ContextHelp(IMessageService& messages, QObject* parent)
     qApp->installEventFilter(this);
 }
 
+ContextHelp::~ContextHelp() {
+    delete window_.data();
+}
+
 void ContextHelp::SetTopic(QWidget* widget, int topic) {
     widget->setProperty(kTopicProperty, topic);
 }
@@ -95,19 +99,17 @@ HelpWindow* ContextHelp::ShowTopic(QWidget* from, std::optional<int> topic) {
         messages_.ShowMessage(owner, MissingPagesMessage());
         return nullptr;
     }
-    // F1 in the help window itself stays in that window.
-    HelpWindow* window = qobject_cast<HelpWindow*>(owner);
-    if (window == nullptr && owner != nullptr) {
-        window = owner->findChild<HelpWindow*>(QString(), Qt::FindDirectChildrenOnly);
+    // One window for the whole program, F1 in it included. It belongs to no other window, so
+    // it stays open when the dialog it was asked for from closes.
+    if (window_ == nullptr) {
+        window_ = new HelpWindow;
     }
-    if (window == nullptr) {
-        window = new HelpWindow(owner);
-    }
-    window->ShowPage(*page, *HelpBook::PagePath(Folders, std::nullopt));
-    window->show();
-    window->raise();
-    window->activateWindow();
-    return window;
+    window_->ShowPage(*page, *HelpBook::PagePath(Folders, std::nullopt));
+    window_->StayUsable();
+    window_->show();
+    window_->raise();
+    window_->activateWindow();
+    return window_;
 }
 
 bool ContextHelp::eventFilter(QObject* watched, QEvent* event) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QObject>
+#include <QPointer>
 #include <QStringList>
 #include <optional>
 
@@ -17,13 +18,15 @@ class ContextHelp : public QObject {
 public:
     // Watches every key press of the program for F1 while it exists.
     ContextHelp(IMessageService& messages, QObject* parent = nullptr);
+    // The help window goes with the program's help.
+    ~ContextHelp() override;
 
     // Where the pages are looked for, in order.
     QStringList Folders;
 
-    // Opens the contents page, or the page of `topic`, in the help window that belongs to the
-    // window of `from` (made when there is none yet). When no pages can be found the user is
-    // told so and nothing else happens: the result is then null.
+    // Opens the contents page, or the page of `topic`, in the program's one help window (made
+    // at the first request), asked for from the window of `from`. When no pages can be found
+    // the user is told so and nothing else happens: the result is then null.
     HelpWindow* ShowContents(QWidget* from);
     HelpWindow* ShowTopic(QWidget* from, std::optional<int> topic);
 
@@ -42,4 +45,5 @@ protected:
 
 private:
     IMessageService& messages_;
+    QPointer<HelpWindow> window_;
 };

@@ -1,17 +1,20 @@
 #include "help/HelpWindow.h"
 
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QTextBrowser>
 #include <QVBoxLayout>
+#include <QWindow>
 
-HelpWindow::HelpWindow(QWidget* owner)
-    : QWidget(owner, Qt::Window) {
+HelpWindow::HelpWindow()
+    : QWidget(nullptr, Qt::Window) {
     setObjectName(QStringLiteral("HelpWindow"));
     setWindowTitle(QStringLiteral("Linealis Help"));
-    // Closing hides it for the next request; it goes with its owner. One without an owner
-    // goes when it is closed.
-    setAttribute(Qt::WA_DeleteOnClose, owner == nullptr);
+    // Closing hides it for the next request. Left open, it does not keep the program running
+    // once the main window has closed.
+    setAttribute(Qt::WA_DeleteOnClose, false);
+    setAttribute(Qt::WA_QuitOnClose, false);
 
     Browser = new QTextBrowser(this);
     Browser->setObjectName(QStringLiteral("Browser"));
@@ -40,6 +43,7 @@ HelpWindow::HelpWindow(QWidget* owner)
     connect(Browser, &QTextBrowser::forwardAvailable, ForwardButton, &QPushButton::setEnabled);
 
     resize(640, 600);
+    Browser->setFocus(); // the keys scroll the page
 }
 
 void HelpWindow::ShowPage(const QString& path, const QString& contentsPath) {
@@ -49,4 +53,32 @@ void HelpWindow::ShowPage(const QString& path, const QString& contentsPath) {
 
 QUrl HelpWindow::Page() const {
     return Browser->source();
+}
+
+void HelpWindow::StayUsable() {
+    winId(); // the window exists from here on, shown or not
+    QWindow* own = windowHandle();
+    QWindow* modal = QGuiApplication::modalWindow();
+    if (own == nullptr || modal == own || modal == followed_) {
+        return;
+    }
+    disconnect(followedHidden_);
+    followed_ = modal;
+    own->setTransientParent(modal);
+    if (modal != nullptr) {
+        // When that dialog closes, the next one down (or none) is followed.
+        followedHidden_ = connect(modal, &QWindow::visibleChanged, this, [this](bool visible) {
+            if (!visible) {
+                QMetaObject::invokeMethod(this, &HelpWindow::StayUsable, Qt::QueuedConnection);
+            }
+        });
+    }
+}
+
+bool HelpWindow::event(QEvent* event) {
+    if (event->type() == QEvent::WindowBlocked) {
+        // A dialog opened over the program while the help is up: follow it once it is shown.
+        QMetaObject::invokeMethod(this, &HelpWindow::StayUsable, Qt::QueuedConnection);
+    }
+    return QWidget::event(event);
 }

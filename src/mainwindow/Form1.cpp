@@ -712,7 +712,8 @@ void Form1::FileIO() {
     // while it runs.
     if (const std::optional<int32_t> editor = records_->EditorStillOpen()) {
         platform_.messages.ShowMessage(
-            this, QStringLiteral("データファイルがまだ編集中です。メモ帳を終了してください。"));
+            this, QStringLiteral("データファイルがまだ編集中です。メモ帳を終了してください。"),
+            kApplicationTitle, MessageIcon::Exclamation);
         platform_.desktop.ActivateTask(*editor);
         return;
     }

@@ -17,6 +17,25 @@ namespace {
 // Half the length of each arm of the small cross, twips.
 constexpr float kSmallCrossArm = 100;
 
+// The distance of (x, y) from the line y = a·x + b, through the foot of the perpendicular
+// (xf, yf). Every step is Single arithmetic, each product and sum rounded to a float as it is
+// stored: taken in double, dX or dY comes out one unit apart now and then, and the same points
+// would no longer give the rows already saved in data files. a² + 1 is at least 1, so the
+// quotient is defined; the slopes a picture gives stay far inside the Single range.
+float SingleDistance(float x, float y, float a, float b) {
+    const float aY = a * y;
+    const float aB = a * b;
+    const float numerator = x + aY - aB;
+    const float aSquared = a * a;
+    const float xf = numerator / (aSquared + 1);
+    const float yf = YfromX(xf, a, b);
+    const float dx = std::abs(x - xf);
+    const float dy = std::abs(y - yf);
+    const float dxSquared = dx * dx;
+    const float dySquared = dy * dy;
+    return std::sqrt(dxSquared + dySquared);
+}
+
 } // namespace
 
 LineEnds MeasureLogic::Ends(int index) const {
@@ -254,15 +273,8 @@ std::array<float, 2> MeasureLogic::DistancesFromFrozenLines() const {
     }
     std::array<float, 2> d{};
     for (int i = 0; i < 2; ++i) {
-        const double a = FrozenSlope[i];
-        const double b = FrozenIntercept[i];
-        // The foot of the perpendicular from the end point onto frozen line i. a² + 1 is at
-        // least 1, so the quotient is always defined.
-        const float xf = float((EndX + a * EndY - a * b) / (a * a + 1));
-        const float yf = YfromX(xf, FrozenSlope[i], FrozenIntercept[i]);
-        const double dx = std::abs(double(EndX) - xf);
-        const double dy = std::abs(double(EndY) - yf);
-        d[i] = float(std::sqrt(dx * dx + dy * dy));
+        // The distance of the end point from frozen line i.
+        d[i] = SingleDistance(EndX, EndY, FrozenSlope[i], FrozenIntercept[i]);
     }
     return d;
 }

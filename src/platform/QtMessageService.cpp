@@ -3,8 +3,11 @@
 #include <QApplication>
 #include <QMessageBox>
 
-void QtMessageService::ShowMessage(QWidget* parent, const QString& text, const QString& title) {
-    QMessageBox box(QMessageBox::NoIcon, title, text, QMessageBox::Ok, parent);
+void QtMessageService::ShowMessage(QWidget* parent, const QString& text, const QString& title,
+                                   MessageIcon icon) {
+    const QMessageBox::Icon shown =
+        icon == MessageIcon::Exclamation ? QMessageBox::Warning : QMessageBox::NoIcon;
+    QMessageBox box(shown, title, text, QMessageBox::Ok, parent);
     box.exec();
 }
 

@@ -5,6 +5,7 @@
 
 class QtMessageService : public IMessageService {
 public:
-    void ShowMessage(QWidget* parent, const QString& text, const QString& title) override;
+    void ShowMessage(QWidget* parent, const QString& text, const QString& title,
+                     MessageIcon icon) override;
     void Beep() override;
 };

@@ -22,9 +22,6 @@ constexpr QByteArrayView AbsentText("lq.ini");
 // Bytes of a value that a read takes at most.
 constexpr qsizetype ValueBytes = 49;
 
-// The longest delay the source application dialog accepts: four digits.
-constexpr int16_t MaxNoWaitDelay = 9999;
-
 bool IsAbsolute(const QString& path) {
     return path.startsWith(u'/');
 }
@@ -154,10 +151,10 @@ void MendSettings(SettingsModule& s) {
     KeepWithin<int16_t>(s.CursorShape, 0, 2, 0);
     KeepWithin<int16_t>(s.SourceAppEnabled, 0, 1, 0);
     KeepWithin<int16_t>(s.NoWait, 0, 1, 0);
+    // A delay cannot be negative. A longer one than the dialog's four digits, written by hand,
+    // is used as it is.
     if (s.NoWaitDelay < 0) {
         s.NoWaitDelay = 0;
-    } else if (s.NoWaitDelay > MaxNoWaitDelay) {
-        s.NoWaitDelay = MaxNoWaitDelay;
     }
 }
 

@@ -65,7 +65,7 @@ TEST(HostileSettingsFiles, StartWithSoundSettingsAndTakeASavedOption) {
         EXPECT_TRUE(s.CursorShape >= 0 && s.CursorShape <= 2) << s.CursorShape;
         EXPECT_TRUE(s.SourceAppEnabled == 0 || s.SourceAppEnabled == 1);
         EXPECT_TRUE(s.NoWait == 0 || s.NoWait == 1);
-        EXPECT_TRUE(s.NoWaitDelay >= 0 && s.NoWaitDelay <= 9999) << s.NoWaitDelay;
+        EXPECT_GE(s.NoWaitDelay, 0);
         for (const QString* text : {&s.SourceAppPath, &s.AccessKeyNotation, &s.DefaultDataPath}) {
             EXPECT_LE(text->toUtf8().size(), 49 * 3); // 49 bytes, each at worst a U+FFFD
             EXPECT_FALSE(text->contains(QChar(0)));

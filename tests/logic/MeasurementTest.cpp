@@ -576,6 +576,34 @@ TEST_F(MeasureFreeAngle, MeasuresAlongAndAcrossTheFrozenLines) {
     }
 }
 
+// The foot of the perpendicular and the distances are Single arithmetic, every product and
+// sum a float: in double, each of these cases comes out one unit apart in dX or dY (shown
+// beside it), and rows saved elsewhere would not compare equal. The cross is locked at `lock`
+// on the 4000 × 4000 picture, which sets its slope towards the centre (2000, 2000).
+TEST_F(MeasureFreeAngle, ResultsAreTakenInSingleArithmetic) {
+    const struct {
+        int16_t magStep;
+        Point lock, start, end;
+        int16_t dX, dY, dist;
+    } cases[] = {
+        {4, {2115, 855}, {3690, 3525}, {2835, 2415}, 509, 481, 700},    // double: dX 510
+        {1, {135, 3720}, {3045, 1455}, {195, 1125}, 3743, 4349, 5738},  // double: dY 4350
+        {3, {1425, 3225}, {1050, 615}, {1470, 3615}, 1692, 1103, 2020}, // double: dX 1691
+        {2, {870, 1965}, {3045, 660}, {3525, 1995}, 521, 1319, 1418},   // double: dY 1320
+        {1, {225, 1095}, {1095, 2025}, {3465, 2640}, 4782, 1057, 4897}, // double: dX 4781
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << "MagStep " << c.magStep << ", locked at " << c.lock.x << ", " << c.lock.y);
+        Use(1, c.magStep);
+        Click(c.lock);
+        Measure(c.start, c.end);
+        EXPECT_EQ(logic->LastDX, c.dX);
+        EXPECT_EQ(logic->LastDY, c.dY);
+        EXPECT_EQ(logic->LastDist, c.dist);
+    }
+}
+
 TEST_F(MeasureFreeAngle, AxisParallelFrozenCrossIsMeasuredAsDrawn) {
     // The slopes left from (2400, 2300) are 3/4 and -4/3, but the cross drawn on a centre line
     // is axis-parallel: dX runs along line 0, which is vertical on the vertical centre line and

@@ -380,8 +380,8 @@ TEST(MendSettings, KeepsValidValuesAndReplacesOthers) {
         {"NoWaitDelay", &SettingsModule::NoWaitDelay, -1, 0},
         {"NoWaitDelay", &SettingsModule::NoWaitDelay, 0, 0},
         {"NoWaitDelay", &SettingsModule::NoWaitDelay, 9999, 9999},
-        {"NoWaitDelay", &SettingsModule::NoWaitDelay, 10000, 9999},
-        {"NoWaitDelay", &SettingsModule::NoWaitDelay, 32767, 9999},
+        {"NoWaitDelay", &SettingsModule::NoWaitDelay, 10000, 10000},
+        {"NoWaitDelay", &SettingsModule::NoWaitDelay, 32767, 32767},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.name << " " << c.value);

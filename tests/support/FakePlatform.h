@@ -151,12 +151,14 @@ public:
     struct Shown {
         QString text;
         QString title;
+        MessageIcon icon;
     };
     QList<Shown> shown;
     int beeps = 0;
 
-    void ShowMessage(QWidget*, const QString& text, const QString& title) override {
-        shown.append({text, title});
+    void ShowMessage(QWidget*, const QString& text, const QString& title,
+                     MessageIcon icon) override {
+        shown.append({text, title, icon});
     }
     void Beep() override { ++beeps; }
 };

@@ -3,6 +3,7 @@
 #include "dialogs/aboutDialog.h"
 #include "dialogs/frmOPT.h"
 #include "dialogs/frmPath.h"
+#include "dialogs/frmSourceAPP.h"
 #include "help/ContextHelp.h"
 #include "help/HelpWindow.h"
 #include "support/Files.h"
@@ -16,7 +17,9 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QRegularExpression>
 #include <QScrollBar>
 #include <QTemporaryDir>
@@ -33,9 +36,36 @@ QString pageOf(const HelpWindow* window) {
     return window == nullptr ? QString() : window->Page().fileName();
 }
 
-// The help window that belongs to `owner`, if there is one.
-HelpWindow* helpOf(QWidget* owner) {
-    return owner->findChild<HelpWindow*>(QString(), Qt::FindDirectChildrenOnly);
+// The help windows that exist: the program has at most one.
+QList<HelpWindow*> helpWindows() {
+    QList<HelpWindow*> windows;
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (auto* window = qobject_cast<HelpWindow*>(widget)) {
+            windows << window;
+        }
+    }
+    return windows;
+}
+
+// The program's help window, if there is one.
+HelpWindow* helpWindow() {
+    const QList<HelpWindow*> windows = helpWindows();
+    return windows.isEmpty() ? nullptr : windows.first();
+}
+
+// True when the help window takes what the user types: Space, typed through the window system
+// as a user types it, turns the page. A window that a dialog blocks never gets it.
+bool takesKeys(HelpWindow* window) {
+    window->resize(260, 120); // smaller than any page
+    QCoreApplication::processEvents();
+    QScrollBar* bar = window->Browser->verticalScrollBar();
+    bar->setValue(0);
+    if (bar->maximum() == 0) {
+        ADD_FAILURE() << "the page does not scroll";
+        return false;
+    }
+    QTest::keyClick(window->windowHandle(), Qt::Key_Space);
+    return bar->value() > 0;
 }
 
 class AboutAndHelp : public Form1Fixture {
@@ -48,10 +78,10 @@ protected:
         return true;
     }
 
-    // Presses F1 on `widget` and tells which page opened in the help window of `owner`.
-    static QString f1(QWidget* widget, QWidget* owner) {
+    // Presses F1 on `widget` and tells which page opened in the help window.
+    static QString f1(QWidget* widget) {
         QTest::keyClick(widget, Qt::Key_F1);
-        HelpWindow* window = helpOf(owner);
+        HelpWindow* window = helpWindow();
         const QString page = pageOf(window);
         if (window != nullptr) {
             EXPECT_TRUE(window->isVisible());
@@ -84,7 +114,7 @@ TEST_F(AboutAndHelp, AboutShowsTheVersionAndClosesWithEnterOrEsc) {
 TEST_F(AboutAndHelp, HelpOpensTheContentsInTheProgramsOwnWindow) {
     ASSERT_TRUE(startWithHelp());
     ui(form).mnuHelp->trigger();
-    HelpWindow* window = helpOf(form.get());
+    HelpWindow* window = helpWindow();
     ASSERT_NE(window, nullptr);
     EXPECT_TRUE(window->isVisible());
     EXPECT_EQ(window->windowTitle(), "Linealis Help");
@@ -107,7 +137,7 @@ TEST_F(AboutAndHelp, HelpOpensTheContentsInTheProgramsOwnWindow) {
     window->ContentsButton->click();
     EXPECT_EQ(pageOf(window), "index.html");
     ui(form).mnuHelp->trigger();
-    EXPECT_EQ(form->findChildren<HelpWindow*>().size(), 1);
+    EXPECT_EQ(helpWindows().size(), 1);
     EXPECT_TRUE(fake.messages.shown.isEmpty());
 }
 
@@ -135,7 +165,7 @@ TEST_F(AboutAndHelp, WithoutHelpPagesTheUserIsToldInsteadOfAnEmptyWindow) {
     Form1TestAccess::Help(*form)->Folders = {empty.path(), empty.path() + "/missing"};
     ui(form).mnuHelp->trigger();
     QTest::keyClick(form.get(), Qt::Key_F1);
-    EXPECT_EQ(helpOf(form.get()), nullptr);
+    EXPECT_EQ(helpWindow(), nullptr);
     ASSERT_EQ(fake.messages.shown.size(), 2);
     EXPECT_EQ(fake.messages.shown[0].text, ContextHelp::MissingPagesMessage());
     EXPECT_EQ(fake.messages.shown[0].title, "Linealis");
@@ -153,7 +183,7 @@ TEST_F(AboutAndHelp, F1InTheMainWindowOpensTheTopicOfTheFocusedControl) {
         {ui(form).chkAI, "topic-24.html"},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(f1(c.widget, form.get()), c.page) << c.widget->objectName().toStdString();
+        EXPECT_EQ(f1(c.widget), c.page) << c.widget->objectName().toStdString();
     }
 }
 
@@ -180,7 +210,7 @@ TEST_F(AboutAndHelp, F1InAnOpenMenuOpensTheTopicOfTheHighlightedItem) {
         if (c.item != nullptr) {
             c.menu->setActiveAction(c.item);
         }
-        EXPECT_EQ(f1(c.menu, form.get()), c.page);
+        EXPECT_EQ(f1(c.menu), c.page);
         EXPECT_FALSE(c.menu->isVisible()); // the menu closes
     }
 }
@@ -219,11 +249,10 @@ TEST_F(AboutAndHelp, F1InTheOptionsDialogOpensItsTopicsBesideTheDialog) {
         for (QWidget* w : std::initializer_list<QWidget*>{
                  d, d->hsbMagRate, d->cobFormat, d->chkSource, d->cmdSource, d->cmdButton[kOk]}) {
             QTest::keyClick(w, Qt::Key_F1);
-            HelpWindow* window = helpOf(d);
+            HelpWindow* window = helpWindow();
             pages << pageOf(window);
-            // The help window belongs to the dialog, so it can be used while the dialog
-            // holds the program.
-            besideTheDialog = window != nullptr && window->parentWidget() == d;
+            // The help window can be used while the dialog holds the program.
+            besideTheDialog = window != nullptr && takesKeys(window);
         }
         d->cmdButton[kOk]->click();
     });
@@ -233,12 +262,80 @@ TEST_F(AboutAndHelp, F1InTheOptionsDialogOpensItsTopicsBesideTheDialog) {
     EXPECT_TRUE(besideTheDialog);
 }
 
+TEST_F(AboutAndHelp, TheHelpWindowLivesOnItsOwn) {
+    ASSERT_TRUE(startWithHelp());
+    // Opened with F1 in a dialog, which is made for the opening and destroyed when it closes:
+    // usable while the dialog holds the program, and still there, usable, after it has gone.
+    QPointer<HelpWindow> window;
+    bool usableUnderTheDialog = false;
+    whenModal<frmOPT>([&](frmOPT* d) {
+        QTest::keyClick(d->hsbMagRate, Qt::Key_F1);
+        window = helpWindow();
+        usableUnderTheDialog = window != nullptr && takesKeys(window);
+        d->cmdButton[kCancel]->click();
+    });
+    ui(form).mnuDOPT->trigger();
+    EXPECT_TRUE(usableUnderTheDialog);
+    ASSERT_FALSE(window.isNull());
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(pageOf(window), "topic-6.html");
+    EXPECT_TRUE(takesKeys(window));
+
+    // Left open, it can still be read under the next dialog, and under one opened from that.
+    bool usableUnderTheNext = false;
+    bool usableUnderTheInner = false;
+    bool usableAfterTheInner = false;
+    whenModal<frmOPT>([&](frmOPT* d) {
+        usableUnderTheNext = takesKeys(window);
+        whenModal<frmPath>([&](frmPath* inner) {
+            usableUnderTheInner = takesKeys(window);
+            inner->cmdPath[kCancel]->click();
+        });
+        d->cmdPath->click();
+        QCoreApplication::processEvents();
+        usableAfterTheInner = takesKeys(window);
+        d->cmdButton[kCancel]->click();
+    });
+    ui(form).mnuDOPT->trigger();
+    EXPECT_TRUE(usableUnderTheNext);
+    EXPECT_TRUE(usableUnderTheInner);
+    EXPECT_TRUE(usableAfterTheInner);
+    EXPECT_EQ(helpWindows().size(), 1);
+}
+
+TEST_F(AboutAndHelp, F1InTheSourceApplicationDialogOpensItsTopic) {
+    form = std::make_unique<Form1>(settings, fake.services);
+    Form1TestAccess::Help(*form)->Folders = {QStringLiteral(LINEALIS_HELP_BUILD_DIR)};
+    QStringList pages;
+    int controls = 0;
+    whenModal<frmOPT>([&](frmOPT* options) {
+        whenModal<frmSourceAPP>([&](frmSourceAPP* d) {
+            const std::initializer_list<QWidget*> targets = {
+                d,          d->Label2,        d->cmdChenge,     d->chkWait,
+                d->txtWait, d->optShitKey[0], d->optShitKey[2], d->txtKey,
+                d->Frame2,  d->Command1[0],   d->Command1[1],   d->Command1[2]};
+            controls = int(targets.size());
+            for (QWidget* w : targets) {
+                QTest::keyClick(w, Qt::Key_F1);
+                pages << pageOf(helpWindow());
+            }
+            d->Command1[kCancel]->click();
+        });
+        options->chkSource->click(); // "C&hange" opens the dialog at start-up
+        options->cmdSource->click();
+        options->cmdButton[kOk]->click();
+    });
+    ASSERT_TRUE(form->Form_Load());
+    ASSERT_EQ(pages.size(), controls);
+    EXPECT_EQ(pages, QStringList(controls, QStringLiteral("topic-13.html")));
+}
+
 TEST_F(AboutAndHelp, F1WhereThereIsNoTopicOpensTheContents) {
     ASSERT_TRUE(startWithHelp());
     QString aboutPage;
     whenModal<aboutDialog>([&](aboutDialog* d) {
         QTest::keyClick(d->Command1, Qt::Key_F1);
-        aboutPage = pageOf(helpOf(d));
+        aboutPage = pageOf(helpWindow());
         d->Command1->click();
     });
     ui(form).mnuaboutLQ->trigger();
@@ -248,7 +345,7 @@ TEST_F(AboutAndHelp, F1WhereThereIsNoTopicOpensTheContents) {
     QString pathPage;
     whenModal<frmPath>([&](frmPath* d) {
         QTest::keyClick(d->Dir1, Qt::Key_F1);
-        pathPage = pageOf(helpOf(d));
+        pathPage = pageOf(helpWindow());
         d->cmdPath[kCancel]->click();
     });
     whenModal<frmOPT>([&](frmOPT* d) {
@@ -260,11 +357,11 @@ TEST_F(AboutAndHelp, F1WhereThereIsNoTopicOpensTheContents) {
 
     // F1 in the help window stays in that window.
     ui(form).mnuHelp->trigger();
-    HelpWindow* window = helpOf(form.get());
+    HelpWindow* window = helpWindow();
     ASSERT_NE(window, nullptr);
     window->Browser->setSource(QUrl(QStringLiteral("topic-6.html")));
     QTest::keyClick(window->Browser, Qt::Key_F1);
-    EXPECT_EQ(form->findChildren<HelpWindow*>().size(), 1);
+    EXPECT_EQ(helpWindows().size(), 1);
     EXPECT_EQ(pageOf(window), "index.html");
 }
 

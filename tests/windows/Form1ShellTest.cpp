@@ -1,8 +1,10 @@
 // The main window shell: start-up, menu tree and states, placement, pop-up menu, closing.
 #include "dialogs/frmOPT.h"
+#include "dialogs/frmSourceAPP.h"
 #include "display/PictureBox.h"
 #include "mainwindow/Form1.h"
 #include "settings/SettingsModule.h"
+#include "support/Files.h"
 #include "support/Form1Fixture.h"
 
 #include <QScrollArea>
@@ -18,6 +20,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QScreen>
 #include <QTest>
 #include <QTimer>
@@ -165,6 +168,32 @@ TEST_F(Form1Shell, StartupReadsSettingsAndSetsTimersAndSharedState) {
     EXPECT_TRUE(fake.processes.launched.isEmpty());
 }
 
+TEST_F(Form1Shell, DelaysWrittenByHandAreKeptUpTo32767) {
+    for (int16_t delay : {int16_t(10000), int16_t(32767)}) {
+        SCOPED_TRACE(delay);
+        writeIni("[options]\nUseSourceApp=1\n[source app]\napp=/opt/capture/grab\nkey=%p\n"
+                 "notwait=1\nnotwaitms=" +
+                 QByteArray::number(delay) + "\n");
+        ASSERT_TRUE(start());
+        EXPECT_EQ(settings.NoWaitDelay, delay);
+        EXPECT_EQ(ui(form).Timer1->interval(), delay);
+
+        // The source application dialog shows it, and "&OK" keeps it.
+        QString shown;
+        whenModal<frmOPT>([&shown](frmOPT* d) {
+            whenModal<frmSourceAPP>([&shown](frmSourceAPP* source) {
+                shown = source->txtWait->text();
+                source->Command1[kOk]->click();
+            });
+            d->cmdSource->click();
+            d->cmdButton[kOk]->click();
+        });
+        ui(form).mnuDOPT->trigger();
+        EXPECT_EQ(shown, QString::number(delay));
+        EXPECT_EQ(settings.NoWaitDelay, delay);
+    }
+}
+
 TEST_F(Form1Shell, CaptionPromptsForTheFirstClickByCursorShape) {
     const struct {
         QByteArray sloped;
@@ -196,6 +225,42 @@ TEST_F(Form1Shell, CancelAtStartupEndsBeforeTheWindowShowsOrAnythingLaunches) {
     EXPECT_FALSE(form->isVisible());
     EXPECT_TRUE(fake.processes.launched.isEmpty());
     EXPECT_TRUE(fake.messages.shown.isEmpty());
+}
+
+TEST_F(Form1Shell, EnterAtStartupPressesTheFocusedButtonOfTheOptions) {
+    // The user tabs to a button of the start-up options and presses Enter: that button is
+    // pressed, not "&OK".
+    const QByteArray before = "[options]\nMagRate=3\n";
+    const auto enterOn = [this](int button) {
+        bool focused = false;
+        whenModal<frmOPT>([button, &focused](frmOPT* d) {
+            d->optPenWidth[2]->click(); // a choice "&Save" writes and "&Cancel" drops
+            d->activateWindow();
+            EXPECT_TRUE(QTest::qWaitForWindowActive(d));
+            d->cmdButton[button]->setFocus(Qt::TabFocusReason);
+            focused = QApplication::focusWidget() == d->cmdButton[button];
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        });
+        form = std::make_unique<Form1>(settings, fake.services);
+        const bool started = form->Form_Load();
+        EXPECT_TRUE(focused);
+        return started;
+    };
+
+    // "&Cancel": the program ends and lq.ini is untouched.
+    writeIni(before);
+    EXPECT_FALSE(enterOn(kCancel));
+    EXPECT_EQ(settings.OptionsCancelled, 1);
+    EXPECT_EQ(ReadBytes(settings.IniPath), before);
+
+    // "&Save": the program starts and the five entries are written.
+    settings = SettingsModule{};
+    settings.IniPath = xdg.iniPath();
+    EXPECT_TRUE(enterOn(kSave));
+    EXPECT_EQ(settings.OptionsCancelled, 0);
+    EXPECT_EQ(settings.LineWidth, 3);
+    EXPECT_EQ(ReadBytes(settings.IniPath), "[options]\nMagRate= 3\nsloped= 0\npenwidth= 3\n"
+                                           "usesourceapp= 0\ndelimiter= 0\n");
 }
 
 TEST_F(Form1Shell, SourceApplicationModeSwapsFileCommandsForCaptureAndLaunches) {

@@ -402,4 +402,30 @@ TEST_F(ImageAcquisition, InformationDialogShowsFileSizeAndMagnification) {
     }
 }
 
+TEST(ImageInformation, SizesAreWrittenOutInFullAtAnySize) {
+    const struct {
+        int32_t width, height; // twips
+        double twipsPerPixel;
+        const char* text;
+    } cases[] = {
+        {100000 * 15, 100 * 15, 15, "100000 × 100 pixels"},
+        {100 * 15, 1000000 * 15, 15, "100 × 1000000 pixels"},
+        {123456789 * 15, 15, 15, "123456789 × 1 pixels"},
+        // A screen whose pixel is not a whole number of twips: the size keeps its fraction.
+        {412, 1250000, 12.5, "32.96 × 100000 pixels"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        SettingsModule settings;
+        settings.ImageWidth = c.width;
+        settings.ImageHeight = c.height;
+        settings.MagStep = 2;
+        FakeSystemInfo system;
+        system.twipsX = system.twipsY = c.twipsPerPixel;
+        frmImageInfo dialog(settings, QStringLiteral("wide.bmp"), system);
+        EXPECT_EQ(dialog.txtInfo->text(), QString::fromUtf8(c.text));
+        EXPECT_EQ(dialog.txtMagnify->text(), " 100 %");
+    }
+}
+
 } // namespace

@@ -8,6 +8,7 @@
 #include "support/Form1Fixture.h"
 #include "support/ScopedEnv.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QFileSystemModel>
@@ -121,6 +122,37 @@ TEST_F(PathDialog, CancelTakesNothingWhereverTheUserWent) {
     EXPECT_EQ(settings.DefaultDataPath, root + "/first");
 }
 
+TEST_F(PathDialog, EnterPressesTheFocusedButtonAndElsewhereOk) {
+    const struct {
+        const char* focus;
+        int button; // -1: the tree
+        bool taken;
+        bool written;
+    } cases[] = {
+        {"&Cancel", kCancel, false, false},
+        {"&Save", kSave, true, true},
+        {"the tree", -1, true, false},
+    };
+    const QByteArray before = "[options]\r\ndatapath=/old\r\n";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.focus);
+        settings.DefaultDataPath = root + "/first";
+        ASSERT_TRUE(WriteBytes(settings.IniPath, before));
+        frmPath* d = open();
+        d->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(d));
+        browse(d, root + "/second");
+        QWidget* target = c.button < 0 ? static_cast<QWidget*>(d->Dir1) : d->cmdPath[c.button];
+        target->setFocus(Qt::TabFocusReason);
+        ASSERT_EQ(QApplication::focusWidget(), target);
+        QTest::keyClick(target, Qt::Key_Return);
+        EXPECT_FALSE(d->isVisible());
+        EXPECT_EQ(settings.DefaultDataPath, c.taken ? root + "/second" : root + "/first");
+        EXPECT_EQ(ini(),
+                  c.written ? ("[options]\r\ndatapath=" + root + "/second\r\n").toUtf8() : before);
+    }
+}
+
 TEST_F(PathDialog, AFileSystemThatDoesNotAnswerReturnsToTheLastGoodFolder) {
     frmPath* d = open();
     d->FillDrives({{"/", "/"}, {root + "/unplugged", "/media/stick [STICK]"}});
@@ -145,12 +177,36 @@ TEST_F(PathDialog, AFileSystemThatDoesNotAnswerReturnsToTheLastGoodFolder) {
     EXPECT_EQ(d->Drive1->currentIndex(), 0);
 
     // One that answers opens at its top.
+    d->FillDrives({{"/", "/"}, {root + "/second", "/media/second"}});
+    ASSERT_EQ(d->Drive1->currentIndex(), 1);
     pick(d, 0);
     EXPECT_EQ(fake.messages.shown.size(), 2);
     EXPECT_EQ(d->Dir1Path(), "/");
     EXPECT_EQ(d->lblPath->text(), "/");
     d->cmdPath[1]->click();
     EXPECT_EQ(settings.DefaultDataPath, "/"); // no separator added or taken away
+}
+
+TEST_F(PathDialog, ChoosingTheFileSystemShownAlreadyChangesNothing) {
+    frmPath* d = open();
+    const QList<QList<Volume>> lists = {
+        MountedVolumes(),
+        // Shown, though it would not answer now: choosing it again asks nothing.
+        {{"/", "/"}, {root + "/second", "/media/second"}},
+    };
+    for (const QList<Volume>& volumes : lists) {
+        d->FillDrives(volumes);
+        browse(d, root + "/second/inner");
+        const int shown = d->Drive1->currentIndex();
+        ASSERT_GE(shown, 0);
+        pick(d, shown);
+        EXPECT_EQ(d->Dir1Path(), root + "/second/inner");
+        EXPECT_EQ(d->lblPath->text(), root + "/second/inner");
+        EXPECT_EQ(d->Drive1->currentIndex(), shown);
+    }
+    EXPECT_TRUE(fake.messages.shown.isEmpty());
+    d->cmdPath[kOk]->click();
+    EXPECT_EQ(settings.DefaultDataPath, root + "/second/inner");
 }
 
 TEST_F(PathDialog, APathThatNamesNoFolderOpensTheHomeFolder) {

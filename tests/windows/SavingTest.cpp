@@ -213,6 +213,7 @@ TEST_F(Saving, ASaveWhileTheEditorRunsIsRefusedAndTheEditorComesToTheFront) {
     ASSERT_EQ(fake.messages.shown.size(), 1);
     EXPECT_EQ(fake.messages.shown[0].text, kStillEditing);
     EXPECT_EQ(fake.messages.shown[0].title, "Linealis");
+    EXPECT_EQ(fake.messages.shown[0].icon, MessageIcon::Exclamation);
     EXPECT_EQ(fake.desktop.activated, QList<int32_t>{editor});
     EXPECT_EQ(ReadBytes(data), saved);
     EXPECT_TRUE(saveGroupEnabled());

@@ -17,8 +17,9 @@ namespace {
 
 using namespace testing_support;
 
-const QString kRestart = SourceAppCapture::RestartMessage();
-const QString kCannotContinue = SourceAppCapture::CannotContinueMessage();
+const QString kRestart = QStringLiteral(
+    "何らかの原因によりデータ元アプリケーションが閉じられていますので、再起動します。");
+const QString kCannotContinue = QStringLiteral("続行不可能なエラーのため処理を中断します");
 const QString kReminder = QStringLiteral("Please close the source app.");
 
 QImage picture(QSize size, QRgb colour) {

@@ -6,6 +6,7 @@
 #include "support/Files.h"
 #include "support/TempXdg.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -349,6 +350,36 @@ TEST_F(SourceAppDialog, CancelCommitsNothingAndTheStoredModifierComesBack) {
         UpdateSourceAppInfo(settings); // as the options dialog does after it
         EXPECT_EQ(settings.AccessKeyModifier, 1);
         EXPECT_TRUE(open().optShitKey[1]->isChecked());
+    }
+}
+
+TEST_F(SourceAppDialog, EnterPressesTheFocusedButtonAndElsewhereOk) {
+    const struct {
+        const char* focus;
+        int button; // -1: the key box
+        bool committed;
+        bool written;
+    } cases[] = {
+        {"&Cancel", kCancel, false, false},
+        {"&Save", kSave, true, true},
+        {"the key box", -1, true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.focus);
+        QFile::remove(settings.IniPath);
+        settings.AccessKeyNotation = QStringLiteral("^p");
+        UpdateSourceAppInfo(settings);
+        frmSourceAPP& d = open();
+        d.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&d));
+        d.optShitKey[2]->click();
+        QWidget* target = c.button < 0 ? static_cast<QWidget*>(d.txtKey) : d.Command1[c.button];
+        target->setFocus(Qt::TabFocusReason);
+        ASSERT_EQ(QApplication::focusWidget(), target);
+        QTest::keyClick(target, Qt::Key_Return);
+        EXPECT_FALSE(d.isVisible());
+        EXPECT_EQ(settings.AccessKeyNotation, c.committed ? "%p" : "^p");
+        EXPECT_EQ(QFile::exists(settings.IniPath), c.written);
     }
 }
 

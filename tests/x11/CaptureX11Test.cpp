@@ -46,6 +46,10 @@ namespace {
 
 using namespace testing_support;
 
+const QString kRestart = QStringLiteral(
+    "何らかの原因によりデータ元アプリケーションが閉じられていますので、再起動します。");
+const QString kCannotContinue = QStringLiteral("続行不可能なエラーのため処理を中断します");
+
 // The real clipboard, counting how often the program takes its picture (one take per paste).
 class CountingClipboard : public IClipboard {
 public:
@@ -265,7 +269,7 @@ TEST_F(CaptureX11, SourceAppClosedByHandIsStartedAgainAfterAMessageAndCapturedTh
     answerer.beforeAnswer = [](QMessageBox*) { screenshot("capture-restart-message.png"); };
     ui(form).mnuFromSA->trigger();
 
-    EXPECT_EQ(answerer.seen, QStringList{SourceAppCapture::RestartMessage()});
+    EXPECT_EQ(answerer.seen, QStringList{kRestart});
     EXPECT_EQ(answerer.titles, QStringList{"Linealis"});
     EXPECT_NE(settings.SourceAppTaskId, first);
     started << settings.SourceAppTaskId;
@@ -283,9 +287,8 @@ TEST_F(CaptureX11, RelaunchThatCannotBeActivatedEndsTheProgramAfterTheSecondMess
     timer.start();
     ui(form).mnuFromSA->trigger();
     EXPECT_LT(timer.elapsed(), 5000);
-    EXPECT_EQ(answerer.seen, (QStringList{SourceAppCapture::RestartMessage(),
-                                          SourceAppCapture::CannotContinueMessage(),
-                                          "Please close the source app."}));
+    EXPECT_EQ(answerer.seen,
+              (QStringList{kRestart, kCannotContinue, "Please close the source app."}));
     EXPECT_FALSE(form->isVisible());
     EXPECT_TRUE(ui(form).Picture2->Picture().isNull());
 }
