@@ -164,6 +164,8 @@ struct XdoSession::State {
     Atom netActiveWindow = None;
     Atom netSupported = None;
     Atom netSupportingWmCheck = None;
+    Atom netWmDesktop = None;
+    Atom netCurrentDesktop = None;
 
     ~State() {
         if (xdo != nullptr) {
@@ -175,6 +177,15 @@ struct XdoSession::State {
     }
 
     Window Root() const { return DefaultRootWindow(display); }
+
+    // True when `window` lies on a workspace other than the one shown (EWMH desktops; a
+    // window on all of them, 0xFFFFFFFF, is on this one).
+    bool OnAnotherWorkspace(Window window) const {
+        const auto current = property32(display, Root(), netCurrentDesktop, XA_CARDINAL);
+        const auto desktop = property32(display, window, netWmDesktop, XA_CARDINAL);
+        return !current.empty() && !desktop.empty() && desktop.front() != 0xFFFFFFFFUL &&
+               desktop.front() != current.front();
+    }
 
     // The top-level client window `window` belongs to (itself or an ancestor): the one with
     // WM_STATE under a window manager, the child of the root without one. 0 when none.
@@ -237,6 +248,8 @@ std::unique_ptr<XdoSession> XdoSession::Connect(const char* name, std::string* e
     state->netActiveWindow = XInternAtom(display, "_NET_ACTIVE_WINDOW", False);
     state->netSupported = XInternAtom(display, "_NET_SUPPORTED", False);
     state->netSupportingWmCheck = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", False);
+    state->netWmDesktop = XInternAtom(display, "_NET_WM_DESKTOP", False);
+    state->netCurrentDesktop = XInternAtom(display, "_NET_CURRENT_DESKTOP", False);
     return std::unique_ptr<XdoSession>(new XdoSession(std::move(state)));
 }
 
@@ -323,11 +336,12 @@ void XdoSession::CollectWindowsOfProcess(WindowId parent, int pid, int depth,
         }
         // A minimised window, or one on another workspace, is unmapped but still managed: it
         // belongs to a running program and can be activated. A window its program withdrew
-        // (hidden, or never shown) does not count.
+        // (hidden, or never shown) does not count, and neither does one on this workspace that
+        // is still being mapped: it counts once it can take the focus.
         const long state = wmStateOf(d_->display, child, d_->wmState);
         const bool managed = state >= 0 || hasProperty(d_->display, child, d_->wmState);
-        const bool shown =
-            attributes.map_state == IsViewable || state == NormalState || state == IconicState;
+        const bool shown = attributes.map_state == IsViewable || state == IconicState ||
+                           (state == NormalState && d_->OnAnotherWorkspace(child));
         const auto pids = property32(d_->display, child, d_->netWmPid, XA_CARDINAL);
         if (shown && !pids.empty() && static_cast<int>(pids.front()) == pid &&
             d_->ClientOf(child) == child) {
