@@ -1,5 +1,7 @@
 #include "display/PictureBox.h"
 
+#include "display/EventCodes.h"
+
 #include <QMouseEvent>
 #include <QPaintEngine>
 #include <QPaintEvent>
@@ -327,21 +329,24 @@ void PictureBox::paintThroughPainter(QPainter& painter, const QRegion& region) {
 }
 
 void PictureBox::mouseMoveEvent(QMouseEvent* event) {
-    emit mouseMoved(event->buttons(), event->modifiers(), event->position());
+    emit MouseMove(buttonsCode(event->buttons()), shiftCode(event->modifiers()),
+                   float(event->position().x() * twipsX_), float(event->position().y() * twipsY_));
 }
 
 void PictureBox::mousePressEvent(QMouseEvent* event) {
-    emit mousePressed(event->button(), event->modifiers(), event->position());
+    emit MouseDown(buttonCode(event->button()), shiftCode(event->modifiers()),
+                   float(event->position().x() * twipsX_), float(event->position().y() * twipsY_));
 }
 
 void PictureBox::mouseReleaseEvent(QMouseEvent* event) {
-    emit mouseReleased(event->button(), event->modifiers(), event->position(),
-                       event->globalPosition().toPoint());
+    emit MouseUp(buttonCode(event->button()), shiftCode(event->modifiers()),
+                 float(event->position().x() * twipsX_), float(event->position().y() * twipsY_),
+                 event->globalPosition().toPoint());
 }
 
 void PictureBox::mouseDoubleClickEvent(QMouseEvent* event) {
     Q_UNUSED(event);
-    emit doubleClicked();
+    emit DblClick();
 }
 
 void PictureBox::resizeEvent(QResizeEvent* event) {

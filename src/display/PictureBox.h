@@ -47,12 +47,19 @@ public:
     // The pixels a line of `width` covers, as a band of small rectangles along it.
     static QRegion LineRegion(QLineF line, int width);
 
+    // Positions in the events below are twips of the box: logical pixels times these.
+    void SetTwipsPerPixel(double x, double y) {
+        twipsX_ = x;
+        twipsY_ = y;
+    }
+
 signals:
-    void mouseMoved(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers, QPointF pos);
-    void mousePressed(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, QPointF pos);
-    void mouseReleased(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, QPointF pos,
-                       QPoint globalPos);
-    void doubleClicked();
+    // Mouse events as the main window's handlers take them: button and shift codes (see
+    // EventCodes.h) and the position in twips; a release also tells where on the screen.
+    void MouseMove(int Button, int Shift, float X, float Y);
+    void MouseDown(int Button, int Shift, float X, float Y);
+    void MouseUp(int Button, int Shift, float X, float Y, QPoint globalPos);
+    void DblClick();
     void resized();
 
 protected:
@@ -82,4 +89,6 @@ private:
     std::vector<quint32> scratch_; // the exposed rectangle being painted
     int lineWidth_ = 1;
     bool lastPaintInPlace_ = false;
+    double twipsX_ = 15.0;
+    double twipsY_ = 15.0;
 };

@@ -1,22 +1,21 @@
 #include "mainwindow/Form1.h"
 
-#include "platform/ImageLoader.h"
 #include "acquisition/frmImageInfo.h"
 #include "dialogs/aboutDialog.h"
 #include "dialogs/frmOPT.h"
+#include "display/EventCodes.h"
 #include "display/PictureBox.h"
-#include "display/ScaledImage.h"
+#include "display/PictureInput.h"
 #include "help/ContextHelp.h"
-#include "mainwindow/EventCodes.h"
 #include "mainwindow/Form1HelpTopics.h"
 #include "mainwindow/MainWindowKeys.h"
 #include "mainwindow/Prompts.h"
 #include "mainwindow/WindowLayout.h"
 #include "platform/Clipboard.h"
 #include "platform/Desktop.h"
+#include "platform/ImageLoader.h"
 #include "platform/MessageService.h"
 #include "platform/PlatformServices.h"
-#include "platform/ProcessService.h"
 #include "platform/SystemInfo.h"
 #include "platform/TextEditor.h"
 #include "records/CommentRules.h"
@@ -27,9 +26,6 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
-#include <QDir>
-#include <QFileInfo>
-#include <QKeyEvent>
 #include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
@@ -37,9 +33,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QScrollArea>
-#include <QScrollBar>
 #include <QTimer>
-#include <QWindow>
 #include <cmath>
 
 namespace {
@@ -63,6 +57,8 @@ Form1::Form1(SettingsModule& settings, PlatformServices& platform, QWidget* pare
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(kApplicationTitle);
     BuildControls();
+    input_ =
+        std::make_unique<PictureInput>(settings_, platform_.clipboard, platform_.system, *Picture2);
     BuildMenus();
     ConnectHandlers();
     Help = new ContextHelp(platform_.messages, this);
@@ -122,6 +118,7 @@ void Form1::BuildControls() {
     PictureHost->setWidget(Picture2);
     Picture2->setCursor(Qt::BlankCursor);
     Picture2->setFocusPolicy(Qt::StrongFocus);
+    Picture2->SetTwipsPerPixel(TwipsX(), TwipsY());
     using Style = PictureBox::LineStyle;
     Line1[0].Bind(Picture2, 0, Style::Dashed, TwipsX(), TwipsY());
     Line1[1].Bind(Picture2, 1, Style::Dashed, TwipsX(), TwipsY());
@@ -267,29 +264,15 @@ void Form1::ConnectHandlers() {
     qApp->installEventFilter(keys_);
     connect(Timer1, &QTimer::timeout, this, &Form1::Timer1_Timer);
 
-    connect(Picture2, &PictureBox::mouseReleased, this,
-            [this](Qt::MouseButton button, Qt::KeyboardModifiers modifiers, QPointF pos,
-                   QPoint globalPos) {
+    connect(Picture2, &PictureBox::MouseUp, this,
+            [this](int Button, int Shift, float X, float Y, QPoint globalPos) {
                 popupAt_ = globalPos;
-                Picture2_MouseUp(buttonCode(button), shiftCode(modifiers),
-                                 float(pos.x() * TwipsX()), float(pos.y() * TwipsY()));
+                Picture2_MouseUp(Button, Shift, X, Y);
             });
     connect(Picture2, &PictureBox::resized, this, &Form1::Picture2_Resize);
-    connect(Picture2, &PictureBox::mouseMoved, this,
-            [this](Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers, QPointF pos) {
-                int code = 0;
-                for (Qt::MouseButton b : {Qt::LeftButton, Qt::RightButton, Qt::MiddleButton}) {
-                    code |= buttons.testFlag(b) ? buttonCode(b) : 0;
-                }
-                Picture2_MouseMove(code, shiftCode(modifiers), float(pos.x() * TwipsX()),
-                                   float(pos.y() * TwipsY()));
-            });
-    connect(Picture2, &PictureBox::mousePressed, this,
-            [this](Qt::MouseButton button, Qt::KeyboardModifiers modifiers, QPointF pos) {
-                Picture2_MouseDown(buttonCode(button), shiftCode(modifiers),
-                                   float(pos.x() * TwipsX()), float(pos.y() * TwipsY()));
-            });
-    connect(Picture2, &PictureBox::doubleClicked, this, &Form1::Picture2_DblClick);
+    connect(Picture2, &PictureBox::MouseMove, this, &Form1::Picture2_MouseMove);
+    connect(Picture2, &PictureBox::MouseDown, this, &Form1::Picture2_MouseDown);
+    connect(Picture2, &PictureBox::DblClick, this, &Form1::Picture2_DblClick);
     connect(timDC, &QTimer::timeout, this, &Form1::timDC_Timer);
 }
 
@@ -306,12 +289,9 @@ bool Form1::Form_Load() {
     settings_.SlopeLocked = 0;
     timDC->setInterval(platform_.system.DoubleClickTime());
     Command1->setEnabled(false);
-    Reroad->setEnabled(false);
-    Topen->setEnabled(false);
-    Undo->setEnabled(false);
-    rreroad->setEnabled(false);
-    rsave->setEnabled(false);
-    mnuInfo->setEnabled(false);
+    for (QAction* item : {Reroad, Topen, Undo, rreroad, rsave, mnuInfo}) {
+        item->setEnabled(false);
+    }
 
     ShowOptionsDialog();
     settings_.StartupDone = 1;
@@ -414,13 +394,13 @@ void Form1::Form_Activate() {
         if (!LoadImage(&error)) {
             // The measurements divide by the new magnification, so the picture must be
             // shown at it: the one kept in memory is shown again before the user is told.
-            RescaleKeptPicture();
+            input_->ShowKeptAgain();
             ReportReloadFailure(error, true);
         }
     } else if (settings_.ImageSource == ImageSource::Clipboard) {
         // A picture whose owner has left the clipboard cannot be pasted again.
         if (!PasteImage()) {
-            RescaleKeptPicture();
+            input_->ShowKeptAgain();
         }
     }
 }
@@ -542,19 +522,16 @@ void Form1::timDC_Timer() {
 }
 
 void Form1::ApplyMeasure(const MeasureUpdate& update) {
-    for (int i = 0; i < 2; ++i) {
-        if (const auto& ends = update.GuideLines[i]) {
-            Line1[i].SetEnds(ends->X1, ends->Y1, ends->X2, ends->Y2);
+    const auto place = [](LineControl& line, const std::optional<LineEnds>& ends) {
+        if (ends) {
+            line.SetEnds(ends->X1, ends->Y1, ends->X2, ends->Y2);
         }
-    }
-    if (const auto& ends = update.RubberBand) {
-        Line3.SetEnds(ends->X1, ends->Y1, ends->X2, ends->Y2);
-    }
-    for (int i = 0; i < 2; ++i) {
-        if (const auto& ends = update.FrozenLines[i]) {
-            Line2[i].SetEnds(ends->X1, ends->Y1, ends->X2, ends->Y2);
-        }
-    }
+    };
+    place(Line1[0], update.GuideLines[0]);
+    place(Line1[1], update.GuideLines[1]);
+    place(Line3, update.RubberBand);
+    place(Line2[0], update.FrozenLines[0]);
+    place(Line2[1], update.FrozenLines[1]);
     if (update.FrozenLinesVisible) {
         Line2[0].SetVisible(*update.FrozenLinesVisible);
         Line2[1].SetVisible(*update.FrozenLinesVisible);
@@ -616,39 +593,16 @@ void Form1::Reroad_Click() {
 
 void Form1::ReportReloadFailure(const QString& error, bool rescaled) {
     platform_.messages.ShowMessage(
-        this, QStringLiteral("The image file could not be read again:\n%1\n\n%2\n\n%3")
-                  .arg(QDir::toNativeSeparators(CommonDialog1.FileName), error,
-                       rescaled ? QStringLiteral("The picture shown is kept, at the new "
-                                                 "magnification.")
-                                : QStringLiteral("The picture shown is kept.")));
+        this, PictureInput::ReloadFailureText(CommonDialog1.FileName, error, rescaled));
 }
 
 bool Form1::LoadImage(QString* error) {
-    const QImage image = LoadImageFile(CommonDialog1.FileName, error);
-    if (image.isNull() || !ShowImage(image)) {
-        if (error->isEmpty()) {
-            *error = QStringLiteral("There is not enough memory to show this image.");
-        }
+    if (!input_->FromFile(CommonDialog1.FileName, error)) {
         return false;
     }
-    settings_.ImageSource = ImageSource::File;
-    Reroad->setEnabled(true);
-    rreroad->setEnabled(true);
-    mnuInfo->setEnabled(true);
-    return true;
-}
-
-bool Form1::ShowImage(const QImage& picture) {
-    // The picture is kept in its own pixel format; the drawing converts what is shown. It is
-    // prepared before anything changes, so one that cannot be shown leaves the previous one.
-    const ScaledImage drawing(picture, settings_.MagStep);
-    if (picture.isNull() || drawing.isNull()) {
-        return false;
+    for (QAction* item : {Reroad, rreroad, mnuInfo}) {
+        item->setEnabled(true);
     }
-    // Sizes in twips of the image at its own size, then the drawing at the magnification.
-    settings_.ImageWidth = int32_t(std::nearbyint(picture.width() * TwipsX()));
-    settings_.ImageHeight = int32_t(std::nearbyint(picture.height() * TwipsY()));
-    Picture2->SetImage(picture, drawing);
     return true;
 }
 
@@ -661,20 +615,11 @@ void Form1::paste_Click() {
 }
 
 bool Form1::PasteImage() {
-    if (!platform_.clipboard.HasBitmap() && !platform_.clipboard.HasDeviceIndependentBitmap()) {
+    if (!input_->FromClipboard()) {
         return false;
     }
-    const QImage image = platform_.clipboard.Bitmap();
-    if (image.isNull() || !ShowImage(image)) {
-        return false;
-    }
-    settings_.ImageSource = ImageSource::Clipboard;
     mnuInfo->setEnabled(true);
     return true;
-}
-
-void Form1::RescaleKeptPicture() {
-    ShowImage(Picture2->Picture());
 }
 
 void Form1::Rpaste_Click() {
@@ -689,13 +634,7 @@ void Form1::Command1_Click() {
 }
 
 void Form1::SetUpDataFile() {
-    CommonDialog2.DialogTitle = QStringLiteral("データファイルの作成");
-    CommonDialog2.Filter = QStringLiteral("Txt file (*.txt)|*.txt");
-    CommonDialog2.DefaultExt = QStringLiteral("txt");
-    CommonDialog2.Flags = CommonDialog::OverwritePrompt + CommonDialog::HideReadOnly;
-    // A default path that names no folder (not chosen yet, or gone) opens the home folder.
-    CommonDialog2.InitDir =
-        QFileInfo(settings_.DefaultDataPath).isDir() ? settings_.DefaultDataPath : QDir::homePath();
+    PrepareDataFileDialog(CommonDialog2, settings_.DefaultDataPath);
     // A cancel is a cancel, also after an earlier choice whose file could not be made.
     if (!CommonDialog2.ShowSave(this) || CommonDialog2.FileName.isEmpty()) {
         return;

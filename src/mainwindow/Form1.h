@@ -22,6 +22,7 @@
 
 class ContextHelp;
 class PictureBox;
+class PictureInput;
 class MainWindowKeys;
 class QAction;
 class QCheckBox;
@@ -210,14 +211,11 @@ private:
     void ApplyPrompt(const StatusPrompt& prompt);
     void ShowOptionsDialog();
     void UpdatePictureHost();
-    bool ShowImage(const QImage& picture);
     // Loads the file chosen last; false, with `error` saying why, when it cannot be shown.
     bool LoadImage(QString* error);
     void ReportReloadFailure(const QString& error, bool rescaled);
     // The paste routine; false when the clipboard gave no picture that can be shown.
     bool PasteImage();
-    // Shows the picture in memory at the current magnification.
-    void RescaleKeptPicture();
     void SetUpDataFile();
     void ShowOutcome(const DataFileOutcome& outcome);
     void RestartSourceApp();
@@ -231,4 +229,5 @@ private:
     MainWindowKeys* keys_ = nullptr;
     std::unique_ptr<SourceAppCapture> capture_;
     std::unique_ptr<DataFileSession> records_;
+    std::unique_ptr<PictureInput> input_;
 };

@@ -1,6 +1,6 @@
 #include "mainwindow/MainWindowKeys.h"
 
-#include "mainwindow/EventCodes.h"
+#include "display/EventCodes.h"
 
 #include <QAction>
 #include <QApplication>

@@ -3,7 +3,7 @@
 // back to its guide lines, caption, pointer, double-click timer and menu captions.
 #pragma once
 
-#include "mainwindow/EventCodes.h"
+#include "display/EventCodes.h"
 
 #include "settings/SettingsModule.h"
 

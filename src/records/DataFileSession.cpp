@@ -2,6 +2,7 @@
 
 #include "base/AtomicFile.h"
 #include "base/TextRules.h"
+#include "platform/CommonDialog.h"
 #include "platform/ProcessService.h"
 #include "records/CommentRules.h"
 #include "records/DataFileFormat.h"
@@ -10,6 +11,7 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <cerrno>
 #include <cstdio>
@@ -203,4 +205,12 @@ DataFileOutcome DataFileSession::Undo() {
     }
     last_.reset();
     return {true, {}};
+}
+
+void PrepareDataFileDialog(CommonDialog& dialog, const QString& DefaultDataPath) {
+    dialog.DialogTitle = QStringLiteral("データファイルの作成");
+    dialog.Filter = QStringLiteral("Txt file (*.txt)|*.txt");
+    dialog.DefaultExt = QStringLiteral("txt");
+    dialog.Flags = CommonDialog::OverwritePrompt + CommonDialog::HideReadOnly;
+    dialog.InitDir = QFileInfo(DefaultDataPath).isDir() ? DefaultDataPath : QDir::homePath();
 }

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <optional>
 
+class CommonDialog;
 class IProcessService;
 struct SettingsModule;
 
@@ -92,3 +93,8 @@ private:
     QString path_;
     std::optional<LastAppend> last_;
 };
+
+// Sets up the save dialog that asks for the data file at the first save of a run: its title,
+// the text-file filter, the ".txt" added to a bare name, the question before overwriting, and
+// `DefaultDataPath` as the folder it opens in (the home folder when that names no folder).
+void PrepareDataFileDialog(CommonDialog& dialog, const QString& DefaultDataPath);

@@ -1,4 +1,5 @@
-// The codes the main window's handlers take for mouse buttons, modifier keys and keys.
+// The codes the picture box's and the main window's events carry for mouse buttons,
+// modifier keys and keys.
 #pragma once
 
 #include <Qt>
@@ -19,6 +20,14 @@ inline int buttonCode(Qt::MouseButton button) {
     default:
         return 0;
     }
+}
+
+inline int buttonsCode(Qt::MouseButtons buttons) {
+    int code = 0;
+    for (Qt::MouseButton b : {Qt::LeftButton, Qt::RightButton, Qt::MiddleButton}) {
+        code |= buttons.testFlag(b) ? buttonCode(b) : 0;
+    }
+    return code;
 }
 
 inline int shiftCode(Qt::KeyboardModifiers modifiers) {

@@ -1,0 +1,60 @@
+#include "display/PictureInput.h"
+
+#include "base/TextRules.h"
+#include "display/PictureBox.h"
+#include "display/ScaledImage.h"
+#include "platform/Clipboard.h"
+#include "platform/ImageLoader.h"
+#include "platform/SystemInfo.h"
+#include "settings/SettingsModule.h"
+
+#include <cmath>
+
+bool PictureInput::FromFile(const QString& path, QString* error) {
+    const QImage image = LoadImageFile(path, error);
+    if (image.isNull() || !Show(image)) {
+        if (error != nullptr && error->isEmpty()) {
+            *error = QStringLiteral("There is not enough memory to show this image.");
+        }
+        return false;
+    }
+    settings_.ImageSource = ImageSource::File;
+    return true;
+}
+
+bool PictureInput::FromClipboard() {
+    if (!clipboard_.HasBitmap() && !clipboard_.HasDeviceIndependentBitmap()) {
+        return false;
+    }
+    const QImage image = clipboard_.Bitmap();
+    if (image.isNull() || !Show(image)) {
+        return false;
+    }
+    settings_.ImageSource = ImageSource::Clipboard;
+    return true;
+}
+
+void PictureInput::ShowKeptAgain() {
+    Show(box_.Picture());
+}
+
+QString PictureInput::ReloadFailureText(const QString& path, const QString& error, bool rescaled) {
+    return QStringLiteral("The image file could not be read again:\n%1\n\n%2\n\n%3")
+        .arg(ShownPath(path), error,
+             rescaled ? QStringLiteral("The picture shown is kept, at the new magnification.")
+                      : QStringLiteral("The picture shown is kept."));
+}
+
+bool PictureInput::Show(const QImage& picture) {
+    // The picture is kept in its own pixel format; the drawing converts what is shown. It is
+    // prepared before anything changes, so one that cannot be shown leaves the previous one.
+    const ScaledImage drawing(picture, settings_.MagStep);
+    if (picture.isNull() || drawing.isNull()) {
+        return false;
+    }
+    // Sizes in twips of the image at its own size, then the drawing at the magnification.
+    settings_.ImageWidth = int32_t(std::nearbyint(picture.width() * system_.TwipsPerPixelX()));
+    settings_.ImageHeight = int32_t(std::nearbyint(picture.height() * system_.TwipsPerPixelY()));
+    box_.SetImage(picture, drawing);
+    return true;
+}

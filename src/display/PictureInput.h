@@ -1,0 +1,42 @@
+// What goes into the picture box: a picture from a file or from the clipboard, both through
+// the one loader with its checks, or the picture kept in memory shown again at the current
+// magnification. A picture that cannot be read or shown leaves the one shown in place.
+#pragma once
+
+#include <QString>
+
+class IClipboard;
+class ISystemInfo;
+class PictureBox;
+class QImage;
+struct SettingsModule;
+
+class PictureInput {
+public:
+    PictureInput(SettingsModule& settings, IClipboard& clipboard, ISystemInfo& system,
+                 PictureBox& box)
+        : settings_(settings)
+        , clipboard_(clipboard)
+        , system_(system)
+        , box_(box) {}
+
+    // The picture of the file `path`; false with `error` saying why when it cannot be read
+    // or shown.
+    bool FromFile(const QString& path, QString* error);
+    // The picture on the clipboard; false when there is none or it cannot be shown.
+    bool FromClipboard();
+    // The picture kept in memory, shown again at the current magnification (so that what is
+    // shown and what is measured agree when the picture cannot be had again).
+    void ShowKeptAgain();
+
+    // What the user is told when the file of the picture shown cannot be read again.
+    static QString ReloadFailureText(const QString& path, const QString& error, bool rescaled);
+
+private:
+    bool Show(const QImage& picture);
+
+    SettingsModule& settings_;
+    IClipboard& clipboard_;
+    ISystemInfo& system_;
+    PictureBox& box_;
+};
