@@ -32,6 +32,8 @@ printf '[options]\r\nMagRate=2\r\nPenWidth=1\r\nSloped=0\r\ndelimiter=0\r\nUseSo
 # the program looks for an installed one.
 export HOME="$WORK/home"
 unset VISUAL
+# No settings daemon or accessibility bus is started for the editor: nothing outlives the test.
+export GSETTINGS_BACKEND=memory NO_AT_BRIDGE=1
 
 # The user already has the editor open on another file.
 printf 'notes\n' >"$WORK/notes.txt"

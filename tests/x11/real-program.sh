@@ -23,7 +23,8 @@ end_run() {
         fi
     done
     extra_cleanup
-    rm -rf "$WORK"
+    # A service another program started may still be writing into WORK for a moment.
+    rm -rf "$WORK" 2>/dev/null || { sleep 1; rm -rf "$WORK" 2>/dev/null || true; }
 }
 
 fail() {
