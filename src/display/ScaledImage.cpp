@@ -140,29 +140,6 @@ const QImage& ScaledImage::tile(int column, int row) const {
     return cached;
 }
 
-void ScaledImage::draw(QPainter& painter, const QRect& area) const {
-    const QRect wanted = area.intersected(rect());
-    if (wanted.isEmpty()) {
-        return;
-    }
-    if (direct_) {
-        painter.drawImage(wanted.topLeft(), picture_, wanted);
-        return;
-    }
-    for (int row = wanted.top() / kTile; row <= wanted.bottom() / kTile; ++row) {
-        for (int column = wanted.left() / kTile; column <= wanted.right() / kTile; ++column) {
-            const QImage& piece = tile(column, row);
-            const QPoint origin(column * kTile, row * kTile);
-            const QRect part = wanted.intersected(QRect(origin, piece.size()));
-            if (!piece.isNull() && !part.isEmpty()) {
-                painter.drawImage(part.topLeft(), piece, part.translated(-origin));
-            } else if (!part.isEmpty()) {
-                painter.fillRect(part, Qt::white); // no memory for this tile
-            }
-        }
-    }
-}
-
 void ScaledImage::CopyTo(uchar* bits, qsizetype stride, const QRect& area) const {
     const QRect inside = area.intersected(rect());
     if (inside != area) {

@@ -8,8 +8,6 @@
 #include <QRect>
 #include <vector>
 
-class QPainter;
-
 class ScaledImage {
 public:
     ScaledImage() = default;
@@ -21,9 +19,6 @@ public:
     bool isNull() const { return picture_.isNull(); }
     QSize size() const { return size_; }
     QRect rect() const { return QRect(QPoint(0, 0), size_); }
-
-    // Draws the part `area` of the scaled image at the same place.
-    void draw(QPainter& painter, const QRect& area) const;
 
     // Copies the pixels of `area` of the scaled image into 32-bit RGB rows that start at
     // `bits` and lie `stride` bytes apart; what lies outside the image is white.

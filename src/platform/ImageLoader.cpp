@@ -1,5 +1,7 @@
 #include "platform/ImageLoader.h"
 
+#include "base/TextRules.h"
+
 #include "platform/ImageLimits.h"
 
 #include <QBuffer>
@@ -12,12 +14,6 @@
 #include <optional>
 
 namespace {
-
-void setError(QString* error, const QString& text) {
-    if (error != nullptr) {
-        *error = text;
-    }
-}
 
 qint64 LittleEndian(QByteArrayView bytes, qsizetype at, int size) {
     qint64 value = 0;
@@ -104,19 +100,19 @@ QImage Decode(QImageReader& reader, QByteArrayView head, qint64 dataSize, QStrin
     reader.setAutoTransform(false);
     const QSize size = reader.size();
     if (!reader.canRead() || (size.isValid() && size.isEmpty())) {
-        setError(error, QStringLiteral("The data is not an image that can be read: %1")
-                            .arg(reader.errorString()));
+        Fail(error, QStringLiteral("The data is not an image that can be read: %1")
+                        .arg(reader.errorString()));
         return {};
     }
     if (size.isValid() && !FitsForDisplay(size)) {
-        setError(error, TooLarge);
+        Fail(error, TooLarge);
         return {};
     }
     QImage image;
     if (const auto bmp = reader.format() == "bmp" ? ReadBmpHeader(head) : std::nullopt) {
         if (IsTruncated(*bmp, dataSize)) {
-            setError(error, QStringLiteral("The image is cut short: it does not hold the "
-                                           "pixels its header announces."));
+            Fail(error, QStringLiteral("The image is cut short: it does not hold the "
+                                       "pixels its header announces."));
             return {};
         }
         // The reader writes only the pixels that runs name and leaves those that a jump or an
@@ -131,12 +127,11 @@ QImage Decode(QImageReader& reader, QByteArrayView head, qint64 dataSize, QStrin
         }
     }
     if (!reader.read(&image) || image.isNull() || image.width() <= 0 || image.height() <= 0) {
-        setError(error,
-                 QStringLiteral("The image could not be decoded: %1").arg(reader.errorString()));
+        Fail(error, QStringLiteral("The image could not be decoded: %1").arg(reader.errorString()));
         return {};
     }
     if (!FitsForDisplay(image.size())) {
-        setError(error, TooLarge);
+        Fail(error, TooLarge);
         return {};
     }
     return image;
@@ -149,11 +144,11 @@ constexpr qsizetype kHeadBytes = 34;
 QImage LoadImageFile(const QString& path, QString* error) {
     const QFileInfo info(path);
     if (path.isEmpty() || !info.exists()) {
-        setError(error, QStringLiteral("The file does not exist."));
+        Fail(error, QStringLiteral("The file does not exist."));
         return {};
     }
     if (!info.isFile()) {
-        setError(error, QStringLiteral("This is not a file."));
+        Fail(error, QStringLiteral("This is not a file."));
         return {};
     }
     QByteArray head;
@@ -170,7 +165,7 @@ QImage LoadImageFile(const QString& path, QString* error) {
 
 QImage LoadImageData(const QByteArray& bytes, const QByteArray& format, QString* error) {
     if (bytes.isEmpty()) {
-        setError(error, QStringLiteral("There is no image data."));
+        Fail(error, QStringLiteral("There is no image data."));
         return {};
     }
     QByteArray data = bytes; // shared, not copied: the buffers only read it

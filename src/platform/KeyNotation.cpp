@@ -1,5 +1,7 @@
 #include "platform/KeyNotation.h"
 
+#include "base/TextRules.h"
+
 namespace {
 
 struct Modifiers {
@@ -9,13 +11,6 @@ struct Modifiers {
 
     bool Any() const { return ctrl || alt || shift; }
 };
-
-std::optional<QStringList> fail(QString* error, const QString& why) {
-    if (error) {
-        *error = why;
-    }
-    return std::nullopt;
-}
 
 QString describe(QChar c) {
     if (c.isPrint() && !c.isSpace()) {
@@ -43,11 +38,12 @@ QString sequence(const Modifiers& held, char key) {
 
 std::optional<QStringList> ParseKeyNotation(const QString& notation, QString* error) {
     if (notation.isEmpty()) {
-        return fail(error, QStringLiteral("the key notation is empty"));
+        return Fail<std::optional<QStringList>>(error, QStringLiteral("the key notation is empty"));
     }
     if (notation.size() > kMaxKeyNotationLength) {
-        return fail(error, QStringLiteral("the key notation is longer than %1 characters")
-                               .arg(kMaxKeyNotationLength));
+        return Fail<std::optional<QStringList>>(
+            error, QStringLiteral("the key notation is longer than %1 characters")
+                       .arg(kMaxKeyNotationLength));
     }
 
     QStringList keys;
@@ -69,17 +65,18 @@ std::optional<QStringList> ParseKeyNotation(const QString& notation, QString* er
             held = {};
         } else {
             // One arg() call, so that a "%" in the notation is never taken for a marker.
-            return fail(error,
-                        QStringLiteral("the key notation \"%1\" has %2 at position %3; "
-                                       "only letters, digits and the modifiers "
-                                       "+ ^ % are allowed")
-                            .arg(notation, describe(notation.at(i)), QString::number(i + 1)));
+            return Fail<std::optional<QStringList>>(
+                error, QStringLiteral("the key notation \"%1\" has %2 at position %3; "
+                                      "only letters, digits and the modifiers "
+                                      "+ ^ % are allowed")
+                           .arg(notation, describe(notation.at(i)), QString::number(i + 1)));
         }
     }
     if (held.Any()) {
-        return fail(error, QStringLiteral("the key notation \"%1\" ends with a modifier and no "
-                                          "key for it")
-                               .arg(notation));
+        return Fail<std::optional<QStringList>>(
+            error, QStringLiteral("the key notation \"%1\" ends with a modifier and no "
+                                  "key for it")
+                       .arg(notation));
     }
     return keys;
 }

@@ -1,5 +1,7 @@
 #include "platform/LinuxProcessService.h"
 
+#include "base/TextRules.h"
+
 #include <QAbstractEventDispatcher>
 #include <QByteArray>
 #include <QFile>
@@ -36,13 +38,6 @@ struct LinuxProcessService::Child {
 };
 
 namespace {
-
-int32_t fail(QString* error, const QString& why) {
-    if (error) {
-        *error = why;
-    }
-    return 0;
-}
 
 // posix_spawn attributes and file actions, released on every path.
 class SpawnSetup {
@@ -115,7 +110,7 @@ LinuxProcessService::~LinuxProcessService() = default;
 int32_t LinuxProcessService::Launch(const QString& program, const QStringList& arguments,
                                     QString* error) {
     if (program.isEmpty()) {
-        return fail(error, QStringLiteral("no program was given to start"));
+        return Fail<int32_t>(error, QStringLiteral("no program was given to start"));
     }
 
     std::vector<QByteArray> encoded;
@@ -128,9 +123,10 @@ int32_t LinuxProcessService::Launch(const QString& program, const QStringList& a
     argv.reserve(encoded.size() + 1);
     for (QByteArray& text : encoded) {
         if (text.contains('\0')) {
-            return fail(error, QStringLiteral("cannot start \"%1\": an argument contains a "
-                                              "NUL character")
-                                   .arg(program));
+            return Fail<int32_t>(error,
+                                 QStringLiteral("cannot start \"%1\": an argument contains a "
+                                                "NUL character")
+                                     .arg(program));
         }
         argv.push_back(text.data());
     }
@@ -150,8 +146,8 @@ int32_t LinuxProcessService::Launch(const QString& program, const QStringList& a
                                 environ);
     }
     if (rc != 0) {
-        return fail(error,
-                    QStringLiteral("cannot start \"%1\": %2").arg(program, qt_error_string(rc)));
+        return Fail<int32_t>(
+            error, QStringLiteral("cannot start \"%1\": %2").arg(program, qt_error_string(rc)));
     }
 
     // Nothing else in this program waits for children it did not start, so this one cannot

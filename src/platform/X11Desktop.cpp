@@ -1,5 +1,7 @@
 #include "platform/X11Desktop.h"
 
+#include "base/TextRules.h"
+
 #include "platform/KeyNotation.h"
 #include "platform/XdoSession.h"
 
@@ -20,13 +22,6 @@
 namespace {
 
 using std::chrono::milliseconds;
-
-bool fail(QString* error, const QString& why) {
-    if (error) {
-        *error = why;
-    }
-    return false;
-}
 
 struct ProcessState {
     bool alive = false;  // exists and has not ended (a zombie has ended)
@@ -113,10 +108,10 @@ bool X11Desktop::IsAvailable() const {
 
 bool X11Desktop::ActivateTask(int32_t taskId, QString* error) {
     if (!session_) {
-        return fail(error, unavailable_);
+        return Fail(error, unavailable_);
     }
     if (taskId <= 0) {
-        return fail(error, QStringLiteral("%1 is not the task id of a program").arg(taskId));
+        return Fail(error, QStringLiteral("%1 is not the task id of a program").arg(taskId));
     }
 
     // A window appears some time after its program starts; look again in short steps.
@@ -131,11 +126,11 @@ bool X11Desktop::ActivateTask(int32_t taskId, QString* error) {
             break;
         }
         if (!processState(taskId).alive) {
-            return fail(error,
+            return Fail(error,
                         QStringLiteral("no program with the task id %1 is running").arg(taskId));
         }
         if (searching.elapsed() >= bound.count()) {
-            return fail(
+            return Fail(
                 error,
                 QStringLiteral("the program with the task id %1 shows no window").arg(taskId));
         }
@@ -156,29 +151,29 @@ bool X11Desktop::ActivateTask(int32_t taskId, QString* error) {
     if (session_->RaiseAndFocus(window)) {
         return true;
     }
-    return fail(error, QStringLiteral("the window of the program with the task id %1 could "
+    return Fail(error, QStringLiteral("the window of the program with the task id %1 could "
                                       "not be activated")
                            .arg(taskId));
 }
 
 bool X11Desktop::SendKeys(const QString& notation, bool wait, QString* error) {
     if (!session_) {
-        return fail(error, unavailable_);
+        return Fail(error, unavailable_);
     }
     QString parseError;
     const auto keys = ParseKeyNotation(notation, &parseError);
     if (!keys) {
-        return fail(error, parseError);
+        return Fail(error, parseError);
     }
     if (!session_->CanSendKeys()) {
-        return fail(error, QStringLiteral("the X server \"%1\" cannot synthesise keys (no XTEST "
+        return Fail(error, QStringLiteral("the X server \"%1\" cannot synthesise keys (no XTEST "
                                           "extension)")
                                .arg(fromStd(session_->DisplayName())));
     }
     WaitUntilModifiersReleased();
     for (const QString& key : *keys) {
         if (!session_->SendKeySequence(key.toStdString())) {
-            return fail(error, QStringLiteral("the key %1 could not be typed").arg(key));
+            return Fail(error, QStringLiteral("the key %1 could not be typed").arg(key));
         }
     }
     session_->Sync();
@@ -242,7 +237,7 @@ bool X11Desktop::WaitUntilKeysHandled(QString* error) {
         case XdoSession::PingResult::WindowGone:
             return true; // the keys closed it, or it went on its own: nothing left to wait for
         case XdoSession::PingResult::TimedOut:
-            return fail(error, QStringLiteral("the program that received the keys did not "
+            return Fail(error, QStringLiteral("the program that received the keys did not "
                                               "confirm them within %1 ms")
                                    .arg(kKeysHandledBound.count()));
         }
@@ -252,11 +247,11 @@ bool X11Desktop::WaitUntilKeysHandled(QString* error) {
 
 bool X11Desktop::FocusOwnWindow(QWidget* window, QString* error) {
     if (window == nullptr) {
-        return fail(error, QStringLiteral("no window to bring to the front"));
+        return Fail(error, QStringLiteral("no window to bring to the front"));
     }
     QWidget* top = window->window();
     if (!top->isVisible()) {
-        return fail(error, QStringLiteral("the window to bring to the front is not shown"));
+        return Fail(error, QStringLiteral("the window to bring to the front is not shown"));
     }
     bool done = true;
     QString why;
@@ -277,5 +272,5 @@ bool X11Desktop::FocusOwnWindow(QWidget* window, QString* error) {
     }
     top->raise();
     top->activateWindow();
-    return done ? true : fail(error, why);
+    return done ? true : Fail(error, why);
 }

@@ -16,14 +16,15 @@ QImage patterned(QSize size) {
     return image;
 }
 
-// What the picture box shows: the scaled image drawn in many small exposed pieces.
+// What the picture box shows: the scaled image copied out in many small exposed pieces.
 QImage drawnInPieces(const ScaledImage& scaled, int piece) {
     QImage canvas(scaled.size(), QImage::Format_RGB32);
     canvas.fill(Qt::black);
-    QPainter painter(&canvas);
+    const qsizetype stride = canvas.bytesPerLine();
     for (int y = 0; y < scaled.size().height(); y += piece) {
         for (int x = 0; x < scaled.size().width(); x += piece) {
-            scaled.draw(painter, QRect(x, y, piece, piece));
+            const QRect part = QRect(x, y, piece, piece).intersected(scaled.rect());
+            scaled.CopyTo(canvas.bits() + y * stride + qsizetype(x) * 4, stride, part);
         }
     }
     return canvas;
