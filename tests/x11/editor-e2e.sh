@@ -47,14 +47,7 @@ DATA="$WORK/data/rows.txt"
 
 measure 50 50 350 50
 type_comment "A1"
-xdotool key Return
-dialog="$(wait_window '^データファイルの作成$' 100)" || fail "the save dialog did not appear"
-sleep 0.4
-xdotool windowactivate --sync "$dialog" >/dev/null 2>&1 || true
-xdotool type --delay 20 "$DATA"
-xdotool key Return
-wait_gone '^データファイルの作成$'
-sleep 0.5
+first_save "$DATA"
 printf 'Disttance\tdX\tdY\tcomment\r\n4500\t4500\t0\tA1\r\n' >"$WORK/expected.txt"
 same_bytes "$DATA" "$WORK/expected.txt" "the first row"
 

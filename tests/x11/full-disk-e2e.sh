@@ -39,14 +39,7 @@ printf 'Disttance,dX,dY,comment\r\n' >"$WORK/expected.txt"
 # The first save asks for the data file.
 measure 50 50 350 50
 type_comment "A1"
-xdotool key Return
-dialog="$(wait_window '^データファイルの作成$' 100)" || fail "the save dialog did not appear"
-sleep 0.4
-xdotool windowactivate --sync "$dialog" >/dev/null 2>&1 || true
-xdotool type --delay 20 "$DATA"
-xdotool key Return
-wait_gone '^データファイルの作成$'
-sleep 0.5
+first_save "$DATA"
 row 4500 4500 0 A1 >>"$WORK/expected.txt"
 same_bytes "$DATA" "$WORK/expected.txt" "the first row"
 

@@ -11,26 +11,7 @@ set -eu
 
 BINARY="$1"
 SHOTS="$2"
-mkdir -p "$SHOTS"
-
-WORK="$(mktemp -d)"
-PID=""
-XCLIP=""
-cleanup() {
-    for p in "$PID" "$XCLIP"; do
-        if [ -n "$p" ] && kill -0 "$p" 2>/dev/null; then
-            kill "$p" 2>/dev/null || true
-        fi
-    done
-    rm -rf "$WORK"
-}
-trap cleanup EXIT INT TERM
-
-fail() {
-    echo "FAIL: $*" >&2
-    /usr/bin/import -window root "$SHOTS/reacquire-failure.png" 2>/dev/null || true
-    exit 1
-}
+begin_run reacquire
 
 # A white picture of 400 x 300 with a red mark at its top-left corner and a green one whose
 # top-left pixel is (396,296): 5940 twips right and 4440 down of the red one.
@@ -47,25 +28,6 @@ XDG_CONFIG_HOME="$WORK/config" XDG_STATE_HOME="$WORK/state" QT_QPA_PLATFORM=xcb 
 PID=$!
 confirm_startup_options
 sleep 0.5
-
-wait_gone() {
-    tries=0
-    while xdotool search --onlyvisible --name "$1" >/dev/null 2>&1; do
-        tries=$((tries + 1))
-        [ "$tries" -lt 100 ] || fail "the window '$1' did not close"
-        sleep 0.1
-    done
-}
-
-# Types a path into the file dialog titled $1 and confirms it.
-answer_file_dialog() {
-    dialog="$(wait_window "$1" 100)" || fail "the dialog '$1' did not appear"
-    sleep 0.4
-    xdotool windowactivate --sync "$dialog" >/dev/null 2>&1 || true
-    xdotool type --delay 20 "$2"
-    xdotool key Return
-    wait_gone "$1"
-}
 
 # Edit > Options, one click on the magnification bar's right arrow, "&OK".
 magnify_one_step() {

@@ -204,3 +204,20 @@ same_bytes() {
         fail "$3"
     fi
 }
+
+# Types the path $2 into the file dialog titled $1 and confirms it.
+answer_file_dialog() {
+    dialog="$(wait_window "$1" 100)" || fail "the dialog '$1' did not appear"
+    sleep 0.4
+    xdotool windowactivate --sync "$dialog" >/dev/null 2>&1 || true
+    xdotool type --delay 20 "$2"
+    xdotool key Return
+    wait_gone "$1"
+}
+
+# The first save of a run: Enter in the comment box, then the data file $1 in the dialog.
+first_save() {
+    xdotool key Return
+    answer_file_dialog '^データファイルの作成$' "$1"
+    sleep 0.5
+}
