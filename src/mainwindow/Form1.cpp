@@ -298,7 +298,7 @@ bool Form1::Form_Load() {
     Timer1->setInterval(settings_.NoWaitDelay);
     UpdateSourceAppInfo(settings_);
     placement_.FitToScreen();
-    settings_.VersionText = QStringLiteral("ver.2.13b");
+    settings_.VersionText = QString::fromLatin1(kVersionText);
     settings_.StartupDone = 0;
     settings_.DataFileReady = 0;
     settings_.ImageSource = ImageSource::None;

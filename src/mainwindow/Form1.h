@@ -77,6 +77,12 @@ public:
     // The comment with its trailing number advanced by one.
     static QString AutoI(const QString& Comment);
 
+    // Opens the picture file at `path` as "&Road image file" opens the file chosen in its
+    // dialog (the dialog then remembers it, for "Reroad image" and the image information).
+    // A file that cannot be shown is reported and the picture shown is kept. For pictures
+    // handed to the program from outside: the command line and a drop.
+    bool OpenImageFile(const QString& path);
+
 protected:
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;

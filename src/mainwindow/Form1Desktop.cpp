@@ -1,0 +1,43 @@
+// The main window's ways in from the desktop: a picture named on the command line (or by a
+// file manager's "Open With"). They go through the window's own open path.
+#include "mainwindow/Form1.h"
+
+#include "platform/MessageService.h"
+#include "platform/PlatformServices.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace {
+
+// Why a file named from outside could not be shown, in the user's terms.
+QString WhyNotShown(const QFileInfo& file) {
+    if (!file.exists()) {
+        return QStringLiteral("The file does not exist.");
+    }
+    if (!file.isFile()) {
+        return QStringLiteral("This is not a file.");
+    }
+    if (!file.isReadable()) {
+        return QStringLiteral("You are not allowed to read this file.");
+    }
+    return QStringLiteral("It is not a picture Linealis can read, or it is damaged or too large.");
+}
+
+} // namespace
+
+bool Form1::OpenImageFile(const QString& path) {
+    const QFileInfo file(path);
+    // What the open dialog leaves behind when a file is chosen in it.
+    CommonDialog1.FileName = file.absoluteFilePath();
+    CommonDialog1.FileTitle = file.fileName();
+    if (LoadImage(false)) {
+        return true;
+    }
+    // Nobody chose this file in a dialog just now, so nothing else would tell the user that
+    // it did not open.
+    platform_.messages.ShowMessage(
+        this, QStringLiteral("The image file could not be opened:\n%1\n\n%2")
+                  .arg(QDir::toNativeSeparators(file.absoluteFilePath()), WhyNotShown(file)));
+    return false;
+}
