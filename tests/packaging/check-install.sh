@@ -1,7 +1,8 @@
 #!/bin/sh
 # Installs the built program into a scratch prefix and makes its Debian package, and checks
 # that both hold the program, its desktop entry, icon, metainfo and help pages in the
-# standard places, and that the installed program starts.
+# standard places, that the desktop entry and the metainfo pass their validators, and that
+# the installed program starts.
 # Usage: check-install.sh BUILD_DIR
 set -eu
 
@@ -38,6 +39,19 @@ check_layout() {
 cmake --install "$BUILD" --prefix "$WORK/usr" >"$WORK/install.log" 2>&1 ||
     { cat "$WORK/install.log" >&2; fail "cmake --install failed"; }
 check_layout "$WORK/usr"
+
+# The desktop entry hands the file chosen in "Open With" to the program, and passes the
+# desktop's own checker (hints included); the metainfo passes AppStream's.
+ENTRY="$WORK/usr/share/applications/org.linealis.Linealis.desktop"
+grep -qx 'Exec=linealis %f' "$ENTRY" || fail "the desktop entry does not pass the file: $(grep '^Exec=' "$ENTRY")"
+command -v desktop-file-validate >/dev/null 2>&1 ||
+    fail "desktop-file-validate is missing (scripts/install-deps.sh installs desktop-file-utils)"
+complaints="$(desktop-file-validate "$ENTRY" 2>&1)" || fail "desktop-file-validate: $complaints"
+[ -z "$complaints" ] || fail "desktop-file-validate: $complaints"
+if command -v appstreamcli >/dev/null 2>&1; then
+    appstreamcli validate --no-net "$WORK/usr/share/metainfo/org.linealis.Linealis.metainfo.xml" \
+        >"$WORK/appstream.log" 2>&1 || { cat "$WORK/appstream.log" >&2; fail "appstreamcli validate"; }
+fi
 
 # The installed program starts and stays up (its start-up options dialog waits for the user).
 XDG_CONFIG_HOME="$WORK/config" XDG_STATE_HOME="$WORK/state" QT_QPA_PLATFORM=offscreen \
