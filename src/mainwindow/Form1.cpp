@@ -65,6 +65,7 @@ Form1::Form1(SettingsModule& settings, PlatformServices& platform, QWidget* pare
     BuildControls();
     BuildMenus();
     ConnectHandlers();
+    setAcceptDrops(true);
     Help = new ContextHelp(platform_.messages, this);
     AssignHelpTopics(*this);
 }

@@ -5,12 +5,14 @@
 
 #include "acquisition/SourceAppCapture.h"
 #include "display/LineControl.h"
+#include "mainwindow/DroppedPicture.h"
 #include "mainwindow/Geometry.h"
 #include "mainwindow/Measurement.h"
 #include "mainwindow/TopRightPlacement.h"
 #include "platform/CommonDialog.h"
 #include "records/DataFileSession.h"
 
+#include <QByteArray>
 #include <QImage>
 
 #include <QMainWindow>
@@ -89,6 +91,11 @@ protected:
     void moveEvent(QMoveEvent* event) override;
     void changeEvent(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    // A picture file or picture data dropped anywhere on the window.
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dragLeaveEvent(QDragLeaveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     // Tests reach the timers, the measurement and the handlers through it; every control is
@@ -231,4 +238,7 @@ private:
     MainWindowKeys* keys_ = nullptr;
     std::unique_ptr<SourceAppCapture> capture_;
     std::unique_ptr<DataFileSession> records_;
+    // What the drag over the window brings, taken when it entered.
+    DroppedPicture dragged_;
+    QByteArray draggedBytes_;
 };
