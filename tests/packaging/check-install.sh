@@ -1,8 +1,8 @@
 #!/bin/sh
 # Installs the built program into a scratch prefix and makes its Debian package, and checks
 # that both hold the program, its desktop entry, icon, metainfo and help pages in the
-# standard places, that the desktop entry and the metainfo pass their validators, and that
-# the installed program starts.
+# standard places with the manual page, that the desktop entry, the metainfo and the manual
+# page pass their checkers, and that the installed program starts.
 # Usage: check-install.sh BUILD_DIR
 set -eu
 
@@ -28,7 +28,8 @@ check_layout() {
     [ -x "$root/bin/linealis" ] || fail "no program in $root/bin"
     for f in share/applications/org.linealis.Linealis.desktop \
              share/icons/hicolor/scalable/apps/org.linealis.Linealis.svg \
-             share/metainfo/org.linealis.Linealis.metainfo.xml; do
+             share/metainfo/org.linealis.Linealis.metainfo.xml \
+             share/man/man1/linealis.1.gz; do
         [ -s "$root/$f" ] || fail "$f is missing under $root"
     done
     if [ -f "$(dirname "$0")/../../help/index.html" ]; then
@@ -48,6 +49,17 @@ command -v desktop-file-validate >/dev/null 2>&1 ||
     fail "desktop-file-validate is missing (scripts/install-deps.sh installs desktop-file-utils)"
 complaints="$(desktop-file-validate "$ENTRY" 2>&1)" || fail "desktop-file-validate: $complaints"
 [ -z "$complaints" ] || fail "desktop-file-validate: $complaints"
+# The manual page renders without a warning (and says what --version says).
+MAN_PAGE="$WORK/usr/share/man/man1/linealis.1.gz"
+if command -v man >/dev/null 2>&1; then
+    LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -E UTF-8 -l "$MAN_PAGE" >"$WORK/man.txt" 2>"$WORK/man.err" ||
+        { cat "$WORK/man.err" >&2; fail "man -l could not render the manual page"; }
+    [ ! -s "$WORK/man.err" ] || { cat "$WORK/man.err" >&2; fail "man -l warned about the manual page"; }
+    grep -q -- '--version' "$WORK/man.txt" || fail "the manual page does not list --version"
+    version="$("$WORK/usr/bin/linealis" --version)"
+    zcat "$MAN_PAGE" | grep -qF "${version#linealis }" ||
+        fail "the manual page does not name the version $version"
+fi
 if command -v appstreamcli >/dev/null 2>&1; then
     appstreamcli validate --no-net "$WORK/usr/share/metainfo/org.linealis.Linealis.metainfo.xml" \
         >"$WORK/appstream.log" 2>&1 || { cat "$WORK/appstream.log" >&2; fail "appstreamcli validate"; }
