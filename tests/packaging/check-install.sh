@@ -84,4 +84,18 @@ dpkg-deb -f "$DEB" Depends | grep -q libqt6widgets6 || fail "the package does no
 mkdir "$WORK/unpacked"
 dpkg-deb -x "$DEB" "$WORK/unpacked"
 check_layout "$WORK/unpacked/usr"
+[ -s "$WORK/unpacked/usr/share/doc/linealis/changelog.gz" ] || fail "the package has no changelog"
+
+# lintian, when installed (.ci/run installs it): no errors. One is known and stays until the
+# project's licence is chosen: the package has no copyright file to state it.
+if command -v lintian >/dev/null 2>&1; then
+    lintian --no-cfg --pedantic --suppress-tags no-copyright-file "$DEB" >"$WORK/lintian.txt" 2>&1 || true
+    if grep -q '^E: ' "$WORK/lintian.txt"; then
+        cat "$WORK/lintian.txt" >&2
+        fail "lintian found errors in the package"
+    fi
+    echo "lintian: no errors ($(grep -c '^W: ' "$WORK/lintian.txt") warnings, $(grep -c '^I: ' "$WORK/lintian.txt") notes)"
+else
+    echo "lintian is not installed: the package was not checked with it"
+fi
 echo "installed layout and $(basename "$DEB") checked"
