@@ -1,8 +1,8 @@
 #!/bin/sh
 # The command line of the real program: --version and --help answer without a display; a
 # picture named by an absolute or a relative path is on the screen once the start-up
-# options are confirmed; a file that cannot be read gives one message and a running
-# program with no picture. Screenshots go to SCREENSHOT_DIR.
+# options are confirmed; cancelling them still ends the program; a file that cannot be read
+# gives one message and a running program with no picture. Screenshots go to SCREENSHOT_DIR.
 # Usage: command-line-e2e.sh LINEALIS_BINARY SCREENSHOT_DIR
 set -eu
 . "$(dirname "$0")/real-program.sh"
@@ -57,6 +57,23 @@ sleep 0.5
 check_whole_picture "relative path"
 choose_exit
 wait_program_end
+
+# Cancel in the start-up options still ends the program, before the file is looked at. The
+# dialog may be mapped before it takes input, so Escape is tried again.
+XDG_CONFIG_HOME="$WORK/config" XDG_STATE_HOME="$WORK/state" QT_QPA_PLATFORM=xcb \
+    "$BINARY" "$WORK/pictures/sub dir/graph.bmp" >"$WORK/out.log" 2>&1 &
+PID=$!
+for attempt in 1 2 3; do
+    options="$(wait_window '^Options$' 150)" || break
+    xdotool windowactivate --sync "$options" >/dev/null 2>&1 || true
+    xdotool key Escape 2>/dev/null || true
+    sleep 1
+    kill -0 "$PID" 2>/dev/null || break
+done
+wait_program_end
+if wait_window '^Linealis$' 5 >/dev/null || wait_window '^LQ ' 5 >/dev/null; then
+    fail "a window appeared after the start-up options were cancelled"
+fi
 
 # A file that is not there: one message, then the program runs on without a picture.
 start_program "$WORK/pictures/missing.bmp"
