@@ -7,9 +7,11 @@
 set -eu
 . "$(dirname "$0")/real-program.sh"
 
-BINARY="$1"
+# Absolute, as the screenshot folder below: one run starts the program from another folder.
+BINARY="$(cd "$(dirname "$1")" && pwd)/$(basename "$1")"
 SHOTS="$2"
 begin_run command-line
+SHOTS="$(cd "$SHOTS" && pwd)"
 on_failure() {
     echo "--- program output:" >&2
     cat "$WORK/out.log" >&2 2>/dev/null || true
