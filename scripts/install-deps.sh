@@ -1,6 +1,7 @@
 #!/bin/sh
 # Installs the Debian packages that building, running and testing Linealis need,
 # but only those that are missing, so a prepared machine is not touched.
+# LINEALIS_EXTRA_PACKAGES names more (CI adds lintian, which only the packaging test uses).
 set -eu
 
 PACKAGES="cmake g++ make pkg-config dpkg-dev file clang libclang-rt-14-dev \
@@ -8,7 +9,7 @@ qt6-base-dev qt6-base-dev-tools libgl-dev qt6-image-formats-plugins \
 libgtest-dev libgmock-dev libbenchmark-dev \
 libxdo-dev libx11-dev libxtst-dev \
 xvfb openbox xdotool xclip x11-utils imagemagick fonts-ipafont-gothic \
-mousepad dbus-daemon procps"
+mousepad dbus-daemon procps desktop-file-utils ${LINEALIS_EXTRA_PACKAGES:-}"
 
 missing=""
 for p in $PACKAGES; do

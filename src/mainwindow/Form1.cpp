@@ -61,6 +61,7 @@ Form1::Form1(SettingsModule& settings, PlatformServices& platform, QWidget* pare
         std::make_unique<PictureInput>(settings_, platform_.clipboard, platform_.system, *Picture2);
     BuildMenus();
     ConnectHandlers();
+    setAcceptDrops(true);
     Help = new ContextHelp(platform_.messages, this);
     AssignHelpTopics(*this);
 }
@@ -281,7 +282,7 @@ bool Form1::Form_Load() {
     Timer1->setInterval(settings_.NoWaitDelay);
     UpdateSourceAppInfo(settings_);
     placement_.FitToScreen();
-    settings_.VersionText = QStringLiteral("ver.2.13b");
+    settings_.VersionText = QString::fromLatin1(kVersionText);
     settings_.StartupDone = 0;
     settings_.DataFileReady = 0;
     settings_.ImageSource = ImageSource::None;

@@ -5,12 +5,14 @@
 
 #include "acquisition/SourceAppCapture.h"
 #include "display/LineControl.h"
+#include "mainwindow/DroppedPicture.h"
 #include "mainwindow/Geometry.h"
 #include "mainwindow/Measurement.h"
 #include "mainwindow/TopRightPlacement.h"
 #include "platform/CommonDialog.h"
 #include "records/DataFileSession.h"
 
+#include <QByteArray>
 #include <QImage>
 
 #include <QMainWindow>
@@ -78,12 +80,23 @@ public:
     // The comment with its trailing number advanced by one.
     static QString AutoI(const QString& Comment);
 
+    // Opens the picture file at `path` as "&Road image file" opens the file chosen in its
+    // dialog (the dialog then remembers it, for "Reroad image" and the image information).
+    // A file that cannot be shown is reported and the picture shown is kept. For pictures
+    // handed to the program from outside: the command line and a drop.
+    bool OpenImageFile(const QString& path);
+
 protected:
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
     void changeEvent(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    // A picture file or picture data dropped anywhere on the window.
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dragLeaveEvent(QDragLeaveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     // Tests reach the timers, the measurement and the handlers through it; every control is
@@ -230,4 +243,7 @@ private:
     std::unique_ptr<SourceAppCapture> capture_;
     std::unique_ptr<DataFileSession> records_;
     std::unique_ptr<PictureInput> input_;
+    // What the drag over the window brings, taken when it entered.
+    DroppedPicture dragged_;
+    QByteArray draggedBytes_;
 };

@@ -12,6 +12,7 @@
 #include <QList>
 #include <QPair>
 #include <QSet>
+#include <QStringList>
 #include <chrono>
 #include <deque>
 #include <functional>
@@ -109,6 +110,17 @@ public:
     QList<std::chrono::milliseconds> waits; // the bound of every wait for a new image
     // Runs while the program waits for a new image (a source application copying late).
     std::function<void()> whileWaiting;
+
+    // This program copies picture bytes: an image that cannot be decoded is still an
+    // image offered, as on the real clipboard.
+    void PutImageData(const QString& type, const QByteArray& bytes) override {
+        putTypes.append(type);
+        image = QImage::fromData(bytes);
+        bitmap = true;
+        dib = type == QLatin1String("image/bmp");
+        ++serial;
+    }
+    QStringList putTypes; // what this program copied
 
     // Another program copies `picture`.
     void Put(const QImage& picture) {

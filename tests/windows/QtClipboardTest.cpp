@@ -5,6 +5,7 @@
 #include <QBuffer>
 #include <QClipboard>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QGuiApplication>
 #include <QMimeData>
 #include <QTimer>
@@ -56,6 +57,46 @@ TEST_F(Clipboard, EachKindAnswersItsOwnQuery) {
     offer(QStringLiteral("text/plain"), "not a picture");
     EXPECT_FALSE(clipboard.HasBitmap());
     EXPECT_FALSE(clipboard.HasDeviceIndependentBitmap());
+}
+
+// Picture bytes this program puts there (a dropped picture) are read back as another
+// program's: an image offered, decoded under the same memory limit.
+TEST_F(Clipboard, PictureBytesPutByThisProgramArePastedAsAnotherProgramsAre) {
+    QImage image(40, 25, QImage::Format_RGB32);
+    image.fill(qRgb(200, 20, 90));
+    QFile bomb(
+        QStringLiteral(LINEALIS_SOURCE_DIR "/tests/hostile/images/png-beyond-the-limit.png"));
+    ASSERT_TRUE(bomb.open(QIODevice::ReadOnly));
+    const struct {
+        const char* what;
+        QString type;
+        QByteArray bytes;
+        QSize size; // empty: nothing can be pasted
+        bool dib;
+    } cases[] = {
+        {"PNG", "image/png", encoded(image, "PNG"), {40, 25}, false},
+        {"BMP", "image/bmp", encoded(image, "BMP"), {40, 25}, true},
+        {"JPEG", "image/jpeg", encoded(image, "JPEG"), {40, 25}, false},
+        {"garbage", "image/png", "not a picture at all", {}, false},
+        {"beyond the memory limit", "image/png", bomb.readAll(), {}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const uint64_t before = clipboard.ChangeSerial();
+        clipboard.PutImageData(c.type, c.bytes);
+        QCoreApplication::processEvents();
+        EXPECT_GT(clipboard.ChangeSerial(), before);
+        EXPECT_TRUE(clipboard.HasBitmap());
+        EXPECT_EQ(clipboard.HasDeviceIndependentBitmap(), c.dib);
+        const QImage taken = clipboard.Bitmap();
+        EXPECT_EQ(taken.isNull(), c.size.isEmpty());
+        if (!c.size.isEmpty()) {
+            EXPECT_EQ(taken.size(), c.size);
+        }
+        if (!c.size.isEmpty() && c.type != "image/jpeg") { // JPEG is not exact
+            EXPECT_EQ(taken.pixel(3, 3), image.pixel(3, 3));
+        }
+    }
 }
 
 TEST_F(Clipboard, BrokenOrHostileBitmapsGiveNoImage) {

@@ -153,11 +153,11 @@ measure_once() {
     [ "$title" = "LQ クリックでクリア" ]
 }
 
-# Starts the program with the settings folder and state folder under WORK (or STATE when
-# set) and confirms the start-up options.
+# Starts the program (with the arguments given, if any) with the settings folder and state
+# folder under WORK (or STATE when set) and confirms the start-up options.
 start_program() {
     XDG_CONFIG_HOME="$WORK/config" XDG_STATE_HOME="${STATE:-$WORK/state}" QT_QPA_PLATFORM=xcb \
-        "$BINARY" >"$WORK/out.log" 2>&1 &
+        "$BINARY" "$@" >"$WORK/out.log" 2>&1 &
     PID=$!
     confirm_startup_options
     sleep 0.5
