@@ -2,8 +2,8 @@
 // decodes to the size the file honestly holds, without a large allocation, alike from a file
 // and from the clipboard; opening or pasting a refused one keeps the picture shown. The image fuzz
 // target's checks run over its seed corpus and every input that once failed.
-#include "platform/ImageLoader.h"
 #include "display/PictureBox.h"
+#include "platform/ImageLoader.h"
 #include "platform/PlatformServices.h"
 #include "platform/QtClipboard.h"
 #include "support/Form1Fixture.h"

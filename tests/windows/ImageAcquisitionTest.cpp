@@ -327,7 +327,8 @@ TEST_F(ImageAcquisition, AGreyPictureIsKeptInItsOwnFormat) {
         settings.MagStep = step;
         open(path);
         EXPECT_EQ(ui(form).Picture2->Picture().format(), QImage::Format_Grayscale8);
-        EXPECT_EQ(QColor(ui(form).Picture2->grab().toImage().pixel(5, 5)), QColor(0x60, 0x60, 0x60));
+        EXPECT_EQ(QColor(ui(form).Picture2->grab().toImage().pixel(5, 5)),
+                  QColor(0x60, 0x60, 0x60));
     }
 }
 
