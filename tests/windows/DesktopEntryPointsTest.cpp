@@ -2,6 +2,7 @@
 // by a file manager's "Open With") opens as "&Road image file" opens the file chosen in its
 // dialog; a dropped picture file opens the same way, dropped picture data is pasted as
 // "&Paste Image" pastes, and anything else is refused.
+#include "support/Files.h"
 #include "support/Form1Fixture.h"
 
 #include <QBuffer>
@@ -31,9 +32,7 @@ protected:
 
     QString writeBytes(const QString& name, const QByteArray& bytes) {
         const QString path = xdg.root() + "/" + name;
-        QFile file(path);
-        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(bytes);
+        EXPECT_TRUE(WriteBytes(path, bytes));
         return path;
     }
 

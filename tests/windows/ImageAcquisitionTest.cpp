@@ -2,6 +2,7 @@
 // files, large pictures, and the image information dialog.
 #include "acquisition/frmImageInfo.h"
 #include "display/PictureBox.h"
+#include "support/Files.h"
 #include "support/Form1Fixture.h"
 
 #include <QCheckBox>
@@ -41,9 +42,7 @@ protected:
 
     QString writeBytes(const QString& name, const QByteArray& bytes) {
         const QString path = xdg.root() + "/" + name;
-        QFile file(path);
-        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(bytes);
+        EXPECT_TRUE(WriteBytes(path, bytes));
         return path;
     }
 

@@ -16,14 +16,8 @@ mkdir -p "$WORK/config/linealis" "$WORK/state"
 printf '[options]\r\nMagRate=2\r\nPenWidth=1\r\nSloped=0\r\ndelimiter=0\r\nUseSourceApp=0\r\n' \
     >"$WORK/config/linealis/lq.ini"
 
-XDG_CONFIG_HOME="$WORK/config" XDG_STATE_HOME="$WORK/state" QT_QPA_PLATFORM=xcb \
-    "$BINARY" >"$WORK/out.log" 2>&1 &
-PID=$!
-
-# Confirm the start-up options dialog with Enter ("&OK" is its default button). The dialog
-# may be mapped before it takes input, so try again until the main window appears.
-confirm_startup_options
-sleep 0.5
+# Confirms the start-up options dialog with Enter ("&OK" is its default button).
+start_program
 
 # The main window's frame touches the right edge of the screen and the top.
 SCREEN_WIDTH="$(xdotool getdisplaygeometry | cut -d' ' -f1)"

@@ -23,11 +23,7 @@ mkdir -p "$WORK/config/linealis" "$WORK/state" "$WORK/data"
 printf '[options]\nMagRate=2\nPenWidth=1\nSloped=0\ndelimiter=0\nUseSourceApp=0\ndatapath=%s\n' \
     "$WORK/data" >"$WORK/config/linealis/lq.ini"
 
-XDG_CONFIG_HOME="$WORK/config" XDG_STATE_HOME="$WORK/state" QT_QPA_PLATFORM=xcb \
-    "$BINARY" >"$WORK/out.log" 2>&1 &
-PID=$!
-confirm_startup_options
-sleep 0.5
+start_program
 
 # Edit > Options, one click on the magnification bar's right arrow, "&OK".
 magnify_one_step() {

@@ -34,12 +34,7 @@ mkdir -p "$WORK/config/linealis" "$WORK/state" "$WORK/data"
 printf '[options]\r\nMagRate=2\r\nPenWidth=1\r\nSloped=0\r\ndelimiter=1\r\nUseSourceApp=0\r\ndatapath=%s\r\n' \
     "$WORK/data" >"$WORK/config/linealis/lq.ini"
 
-XDG_CONFIG_HOME="$WORK/config" XDG_STATE_HOME="$WORK/state" QT_QPA_PLATFORM=xcb \
-    "$BINARY" >"$WORK/out.log" 2>&1 &
-PID=$!
-
-confirm_startup_options
-sleep 0.5
+start_program
 
 xclip -selection clipboard -t image/png -i "$WORK/picture.png" &
 XCLIP=$!
