@@ -34,6 +34,15 @@ bool PictureInput::FromClipboard() {
     return true;
 }
 
+bool PictureInput::FromData(const QByteArray& bytes) {
+    const QImage image = LoadImageData(bytes);
+    if (image.isNull() || !Show(image)) {
+        return false;
+    }
+    settings_.ImageSource = ImageSource::None;
+    return true;
+}
+
 void PictureInput::ShowKeptAgain() {
     Show(box_.Picture());
 }

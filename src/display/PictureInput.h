@@ -3,6 +3,7 @@
 // magnification. A picture that cannot be read or shown leaves the one shown in place.
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 class IClipboard;
@@ -25,6 +26,10 @@ public:
     bool FromFile(const QString& path, QString* error);
     // The picture on the clipboard; false when there is none or it cannot be shown.
     bool FromClipboard();
+    // A picture handed over as bytes (dropped from another program), decoded as the
+    // clipboard's are. It can be had again from nowhere: a new magnification shows the one
+    // kept. False when the bytes are not a picture that can be shown.
+    bool FromData(const QByteArray& bytes);
     // The picture kept in memory, shown again at the current magnification (so that what is
     // shown and what is measured agree when the picture cannot be had again).
     void ShowKeptAgain();

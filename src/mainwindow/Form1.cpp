@@ -403,6 +403,8 @@ void Form1::Form_Activate() {
         if (!PasteImage()) {
             input_->ShowKeptAgain();
         }
+    } else {
+        input_->ShowKeptAgain(); // a dropped picture (none at all shows nothing)
     }
 }
 

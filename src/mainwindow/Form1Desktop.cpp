@@ -3,8 +3,8 @@
 // window's own open and paste commands.
 #include "mainwindow/Form1.h"
 
+#include "display/PictureInput.h"
 #include "mainwindow/DroppedPicture.h"
-#include "platform/Clipboard.h"
 #include "platform/MessageService.h"
 #include "platform/PlatformServices.h"
 
@@ -101,11 +101,10 @@ void Form1::dropEvent(QDropEvent* event) {
     QTimer::singleShot(0, this, [this, dropped, bytes] {
         if (dropped.kind == DroppedPicture::Kind::File) {
             OpenImageFile(dropped.File);
-        } else {
-            // Through the clipboard, as a paste: the picture is then also the one a change
-            // of magnification pastes again.
-            platform_.clipboard.PutImageData(dropped.Type, bytes);
-            paste_Click();
+        } else if (input_->FromData(bytes)) {
+            // Decoded as the clipboard's pictures are, but the user's clipboard is left as
+            // it was.
+            mnuInfo->setEnabled(true);
         }
         // A new picture starts a new measurement, as after a capture.
         mnuRedoraw_Click();

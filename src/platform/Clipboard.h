@@ -28,9 +28,4 @@ public:
     // or when `bound` has run out without that (false). Meanwhile the program's windows go
     // on repainting and its timers run; the user's input waits until the call returns.
     virtual bool WaitForImageSince(uint64_t serial, std::chrono::milliseconds bound) = 0;
-
-    // Puts picture bytes of MIME type `type` ("image/png") on the clipboard, as a copy in
-    // this program does; from then on HasBitmap() is true and Bitmap() decodes them as it
-    // decodes another program's picture.
-    virtual void PutImageData(const QString& type, const QByteArray& bytes) = 0;
 };

@@ -152,28 +152,3 @@ QImage QtClipboard::Bitmap() const {
     }
     return {};
 }
-
-namespace {
-
-// Picture bytes this program puts on the clipboard. The toolkit counts only its own image
-// type as an image in data of this program; bytes of a picture type count as well, as they
-// do when another program offers them.
-class PictureBytes : public QMimeData {
-public:
-    bool hasFormat(const QString& type) const override {
-        return QMimeData::hasFormat(type) ||
-               (type == QLatin1String("application/x-qt-image") && !formats().isEmpty());
-    }
-};
-
-} // namespace
-
-void QtClipboard::PutImageData(const QString& type, const QByteArray& bytes) {
-    QClipboard* clipboard = QGuiApplication::clipboard();
-    if (clipboard == nullptr) {
-        return;
-    }
-    auto* data = new PictureBytes;
-    data->setData(type, bytes);
-    clipboard->setMimeData(data); // the clipboard owns it from here
-}

@@ -9,7 +9,6 @@ class QtClipboard : public IClipboard {
 public:
     // Needs the application object: it follows the clipboard's changes from here on.
     QtClipboard();
-    void PutImageData(const QString& type, const QByteArray& bytes) override;
 
     bool HasBitmap() const override;
     bool HasDeviceIndependentBitmap() const override;

@@ -111,17 +111,6 @@ public:
     // Runs while the program waits for a new image (a source application copying late).
     std::function<void()> whileWaiting;
 
-    // This program copies picture bytes: an image that cannot be decoded is still an
-    // image offered, as on the real clipboard.
-    void PutImageData(const QString& type, const QByteArray& bytes) override {
-        putTypes.append(type);
-        image = QImage::fromData(bytes);
-        bitmap = true;
-        dib = type == QLatin1String("image/bmp");
-        ++serial;
-    }
-    QStringList putTypes; // what this program copied
-
     // Another program copies `picture`.
     void Put(const QImage& picture) {
         image = picture;

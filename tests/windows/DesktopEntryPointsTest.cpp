@@ -197,7 +197,7 @@ TEST_F(DesktopEntryPoints, DroppedPicturesAreTakenAsACopyAndAnythingElseIsRefuse
         const char* what;
         Mime fill;
         Qt::DropActions offered;
-        int source; // the image source afterwards; 0: refused
+        int source; // what was taken: 1 a file, 2 picture bytes; 0: refused
         QSize size;
     } cases[] = {
         {"a BMP file from a file manager",
@@ -241,7 +241,7 @@ TEST_F(DesktopEntryPoints, DroppedPicturesAreTakenAsACopyAndAnythingElseIsRefuse
         ASSERT_TRUE(start());
         fake.clipboard.Put(QImage(QSize(70, 40), QImage::Format_RGB32));
         Form1TestAccess::paste_Click(*form);
-        fake.clipboard.putTypes.clear();
+        const QImage onClipboard = fake.clipboard.image;
         fixStartPoint();
 
         QMimeData data;
@@ -253,20 +253,18 @@ TEST_F(DesktopEntryPoints, DroppedPicturesAreTakenAsACopyAndAnythingElseIsRefuse
             EXPECT_EQ(settings.ImageSource, 2);
             EXPECT_EQ(ui(form).Picture2->Picture().size(), QSize(70, 40));
             EXPECT_EQ(settings.MeasureState, MeasureState::EndPoint);
-            EXPECT_TRUE(fake.clipboard.putTypes.isEmpty());
+            EXPECT_EQ(fake.clipboard.image, onClipboard);
             continue;
         }
         EXPECT_EQ(taken, Qt::CopyAction);
-        EXPECT_EQ(settings.ImageSource, c.source);
+        // Dropped bytes can be had again from nowhere: no image source to read again.
+        EXPECT_EQ(settings.ImageSource, c.source == 1 ? ImageSource::File : ImageSource::None);
         EXPECT_EQ(ui(form).Picture2->Picture().size(), c.size);
         EXPECT_EQ(settings.MeasureState, MeasureState::StartPoint);
         EXPECT_EQ(ui(form).Reroad->isEnabled(), c.source == 1);
+        EXPECT_EQ(fake.clipboard.image, onClipboard); // the user's clipboard is left alone
         if (c.source == 1) {
             EXPECT_EQ(Form1TestAccess::CommonDialog1(*form).FileName, data.urls()[0].toLocalFile());
-            EXPECT_TRUE(fake.clipboard.putTypes.isEmpty()); // the clipboard is left alone
-        } else {
-            // The dropped bytes went through the clipboard, as a paste takes them.
-            EXPECT_EQ(fake.clipboard.putTypes.size(), 1);
         }
     }
 }
@@ -299,6 +297,31 @@ TEST_F(DesktopEntryPoints, ADroppedPictureThatCannotBeShownKeepsThePicture) {
     EXPECT_EQ(ui(form).Picture2->Picture().size(), QSize(50, 30));
     EXPECT_EQ(settings.ImageSource, 1);
     EXPECT_EQ(Form1TestAccess::CommonDialog1(*form).FileName, truncated);
+}
+
+// Dropped picture bytes leave the user's clipboard alone, so a new magnification cannot
+// paste them again: the picture kept is shown at it, and what is measured agrees with it.
+TEST_F(DesktopEntryPoints, ADroppedPictureFollowsTheMagnification) {
+    ASSERT_TRUE(start());
+    QImage picture(QSize(90, 50), QImage::Format_RGB32);
+    picture.fill(Qt::darkGreen);
+    QByteArray bytes;
+    {
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        picture.save(&buffer, "PNG");
+    }
+    QMimeData data;
+    data.setData("image/png", bytes);
+    ASSERT_EQ(drop(data), Qt::CopyAction);
+    ASSERT_EQ(ui(form).Picture2->size(), QSize(90, 50));
+
+    settings.MagStep = 4;
+    settings.MagChanged = 1;
+    Form1TestAccess::Form_Activate(*form);
+    EXPECT_EQ(ui(form).Picture2->size(), QSize(180, 100));
+    EXPECT_EQ(ui(form).Picture2->Picture().size(), QSize(90, 50));
+    EXPECT_TRUE(fake.messages.shown.isEmpty());
 }
 
 } // namespace

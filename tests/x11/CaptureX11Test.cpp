@@ -63,9 +63,6 @@ public:
     bool WaitForImageSince(uint64_t serial, std::chrono::milliseconds bound) override {
         return real.WaitForImageSince(serial, bound);
     }
-    void PutImageData(const QString& type, const QByteArray& bytes) override {
-        real.PutImageData(type, bytes);
-    }
 
     QtClipboard real;
     mutable int takes = 0;
