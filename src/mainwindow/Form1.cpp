@@ -444,10 +444,6 @@ void Form1::mnuDOPT_Click() {
     ShowStatus();
 }
 
-void Form1::mnuRoption_Click() {
-    mnuDOPT_Click();
-}
-
 void Form1::ShowOptionsDialog() {
     frmOPT dialog(settings_, platform_, this);
     dialog.exec();
@@ -485,10 +481,6 @@ void Form1::Redraw() {
 
 void Form1::mnuRedoraw_Click() {
     ApplyMeasure(Measure.RedrawImage());
-}
-
-void Form1::mnuRreset_Click() {
-    mnuRedoraw_Click();
 }
 
 void Form1::ShowStatus() {
@@ -583,10 +575,6 @@ void Form1::mnuOpen_Click() {
     LoadImage(&error);
 }
 
-void Form1::Ropen_Click() {
-    mnuOpen_Click();
-}
-
 void Form1::Reroad_Click() {
     QString error;
     if (!LoadImage(&error)) {
@@ -609,10 +597,6 @@ bool Form1::LoadImage(QString* error) {
     return true;
 }
 
-void Form1::rreroad_Click() {
-    Reroad_Click();
-}
-
 void Form1::paste_Click() {
     PasteImage();
 }
@@ -623,10 +607,6 @@ bool Form1::PasteImage() {
     }
     mnuInfo->setEnabled(true);
     return true;
-}
-
-void Form1::Rpaste_Click() {
-    paste_Click();
 }
 
 void Form1::Command1_Click() {
@@ -716,21 +696,9 @@ void Form1::Text1_KeyDown(int KeyCode, int Shift) {
     }
 }
 
-void Form1::Topen_Click() {
-    Command1_Click();
-}
-
-void Form1::rsave_Click() {
-    Command1_Click();
-}
-
 void Form1::mnuSnP_Click() {
     Command1_Click();
     mnuRsource_Click(); // the next picture comes whatever the save did
-}
-
-void Form1::mnurSnP_Click() {
-    mnuSnP_Click();
 }
 
 void Form1::Undo_Click() {
@@ -740,10 +708,6 @@ void Form1::Undo_Click() {
 
 void Form1::mnuNOTEPAD_Click() {
     ShowOutcome(records_->OpenInEditor(SystemTextEditor()));
-}
-
-void Form1::mnuFromSA_Click() {
-    mnuRsource_Click();
 }
 
 void Form1::mnuRsource_Click() {

@@ -171,7 +171,7 @@ private:
     void End_Click();
     void Edit_Click();
     void mnuDOPT_Click();
-    void mnuRoption_Click();
+    void mnuRoption_Click() { mnuDOPT_Click(); }
     void Picture2_MouseUp(int Button, int Shift, float X, float Y);
     void Picture2_MouseMove(int Button, int Shift, float X, float Y);
     void Picture2_MouseDown(int Button, int Shift, float X, float Y);
@@ -180,24 +180,25 @@ private:
     void Picture2_Resize();
     void Timer1_Timer();
     void mnuRedoraw_Click();
-    void mnuRreset_Click();
+    void mnuRreset_Click() { mnuRedoraw_Click(); }
 
     // Commands whose work belongs to the image, measurement, data file, capture and help
-    // parts of the program.
+    // parts of the program. A menu item that repeats another runs that item's handler and
+    // nothing else.
     void mnuOpen_Click();
-    void Ropen_Click();
+    void Ropen_Click() { mnuOpen_Click(); }
     void Reroad_Click();
-    void rreroad_Click();
+    void rreroad_Click() { Reroad_Click(); }
     void paste_Click();
-    void Rpaste_Click();
+    void Rpaste_Click() { paste_Click(); }
     void Command1_Click();
-    void Topen_Click();
-    void rsave_Click();
+    void Topen_Click() { Command1_Click(); }
+    void rsave_Click() { Command1_Click(); }
     void mnuSnP_Click();
-    void mnurSnP_Click();
+    void mnurSnP_Click() { mnuSnP_Click(); }
     void Undo_Click();
     void mnuNOTEPAD_Click();
-    void mnuFromSA_Click();
+    void mnuFromSA_Click() { mnuRsource_Click(); }
     void mnuRsource_Click();
     void mnuHelp_Click();
     void mnuInfo_Click();
