@@ -33,7 +33,7 @@ DataFileSession::DataFileSession(SettingsModule& shared, IProcessService& proces
     , instanceTag_(std::move(instanceTag)) {}
 
 DataFileSession::~DataFileSession() {
-    if (!path_.isEmpty()) {
+    if (backupWritten_) {
         QFile::remove(BackupPath());
     }
 }
@@ -59,8 +59,9 @@ DataFileOutcome DataFileSession::Create(const QString& chosen, int16_t DataForma
                                       "was not saved; it can be saved again.")
                            .arg(error)};
     }
-    if (!path_.isEmpty()) {
+    if (backupWritten_) {
         QFile::remove(BackupPath());
+        backupWritten_ = false;
     }
     path_ = path;
     last_.reset();
@@ -122,7 +123,9 @@ DataFileOutcome DataFileSession::Save(int16_t LastDist, int16_t LastDX, int16_t 
     // leaves the last one to be taken back still.
     const QString nextBackup = BackupPath() + QStringLiteral(".next");
     QString backupError;
-    bool backedUp = PrepareBackupFolder(backupFolder_, &backupError);
+    // Nothing is written or removed in a folder that is not this user's own.
+    const bool folderOwn = PrepareBackupFolder(backupFolder_, &backupError);
+    bool backedUp = folderOwn;
     if (backedUp) {
         AtomicFile::Options options;
         options.mode = file.Mode() & 0777;
@@ -135,7 +138,9 @@ DataFileOutcome DataFileSession::Save(int16_t LastDist, int16_t LastDX, int16_t 
     const QByteArray before = file.Content();
     QString error;
     if (!file.Append(row, &error)) {
-        QFile::remove(nextBackup);
+        if (folderOwn) {
+            QFile::remove(nextBackup);
+        }
         return notSaved(QStringLiteral("%1 could not be written: %2").arg(ShownPath(path_), error));
     }
     if (backedUp && ::rename(QFile::encodeName(nextBackup).constData(),
@@ -145,13 +150,16 @@ DataFileOutcome DataFileSession::Save(int16_t LastDist, int16_t LastDX, int16_t 
                           .arg(ShownPath(BackupPath()), AtomicFile::SystemErrorText(errno));
     }
     if (!backedUp) {
-        QFile::remove(nextBackup);
+        if (folderOwn) {
+            QFile::remove(nextBackup);
+        }
         last_.reset();
         return {true, QStringLiteral("The row was saved, but it cannot be taken back with "
                                      "Undo: its backup could not be written.\n%1")
                           .arg(backupError)};
     }
     last_ = LastAppend{before.size(), hashOf(before), row};
+    backupWritten_ = true;
     return {true, {}};
 }
 

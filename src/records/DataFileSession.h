@@ -92,6 +92,7 @@ private:
     QString instanceTag_;
     QString path_;
     std::optional<LastAppend> last_;
+    bool backupWritten_ = false; // this program has a backup in the folder, to remove at exit
 };
 
 // Sets up the save dialog that asks for the data file at the first save of a run: its title,
