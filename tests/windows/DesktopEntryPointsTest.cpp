@@ -3,6 +3,7 @@
 // dialog; a dropped picture file opens the same way, dropped picture data is pasted as
 // "&Paste Image" pastes, and anything else is refused.
 #include "support/Files.h"
+#include "support/Images.h"
 #include "support/Form1Fixture.h"
 
 #include <QBuffer>
@@ -61,14 +62,6 @@ protected:
         ASSERT_EQ(settings.MeasureState, MeasureState::EndPoint);
     }
 };
-
-QByteArray encoded(const QImage& image, const char* format) {
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, format);
-    return bytes;
-}
 
 // What a named file leaves behind is what the same file chosen in the open dialog leaves:
 // in the normal mode and in source-application mode (where the open commands are hidden
@@ -209,13 +202,13 @@ TEST_F(DesktopEntryPoints, DroppedPicturesAreTakenAsACopyAndAnythingElseIsRefuse
         {"an image from a browser: its address and its PNG bytes",
          [&picture](QMimeData& m) {
              m.setUrls({QUrl("https://example.org/graph.png")});
-             m.setData("image/png", encoded(picture, "PNG"));
+             m.setData("image/png", EncodedImage(picture, "PNG"));
          },
          Qt::CopyAction,
          2,
          {90, 50}},
         {"BMP bytes from an image viewer",
-         [&picture](QMimeData& m) { m.setData("image/bmp", encoded(picture, "BMP")); },
+         [&picture](QMimeData& m) { m.setData("image/bmp", EncodedImage(picture, "BMP")); },
          Qt::CopyAction | Qt::MoveAction,
          2,
          {90, 50}},

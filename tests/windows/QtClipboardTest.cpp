@@ -1,6 +1,8 @@
 // The clipboard's two bitmap queries and the image taken from it, on the toolkit's own
 // clipboard.
 #include "platform/QtClipboard.h"
+#include "support/Files.h"
+#include "support/Images.h"
 
 #include <QBuffer>
 #include <QClipboard>
@@ -31,14 +33,6 @@ void putImageData(const QString& type, const QByteArray& bytes) {
     QGuiApplication::clipboard()->setMimeData(data); // the clipboard owns it from here
 }
 
-QByteArray encoded(const QImage& image, const char* format) {
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, format);
-    return bytes;
-}
-
 class Clipboard : public ::testing::Test {
 protected:
     void TearDown() override { QGuiApplication::clipboard()->clear(); }
@@ -65,7 +59,7 @@ TEST_F(Clipboard, EachKindAnswersItsOwnQuery) {
     EXPECT_TRUE(clipboard.HasBitmap());
     EXPECT_FALSE(clipboard.HasDeviceIndependentBitmap());
 
-    offer(QStringLiteral("image/bmp"), encoded(image, "BMP")); // a device-independent bitmap
+    offer(QStringLiteral("image/bmp"), EncodedImage(image, "BMP")); // a device-independent bitmap
     EXPECT_TRUE(clipboard.HasDeviceIndependentBitmap());
     const QImage taken = clipboard.Bitmap();
     ASSERT_EQ(taken.size(), QSize(30, 20));
@@ -91,9 +85,9 @@ TEST_F(Clipboard, PictureBytesPutByThisProgramArePastedAsAnotherProgramsAre) {
         QSize size; // empty: nothing can be pasted
         bool dib;
     } cases[] = {
-        {"PNG", "image/png", encoded(image, "PNG"), {40, 25}, false},
-        {"BMP", "image/bmp", encoded(image, "BMP"), {40, 25}, true},
-        {"JPEG", "image/jpeg", encoded(image, "JPEG"), {40, 25}, false},
+        {"PNG", "image/png", EncodedImage(image, "PNG"), {40, 25}, false},
+        {"BMP", "image/bmp", EncodedImage(image, "BMP"), {40, 25}, true},
+        {"JPEG", "image/jpeg", EncodedImage(image, "JPEG"), {40, 25}, false},
         {"garbage", "image/png", "not a picture at all", {}, false},
         {"beyond the memory limit", "image/png", bomb.readAll(), {}, false},
     };
@@ -119,12 +113,12 @@ TEST_F(Clipboard, PictureBytesPutByThisProgramArePastedAsAnotherProgramsAre) {
 TEST_F(Clipboard, BrokenOrHostileBitmapsGiveNoImage) {
     QImage image(16, 16, QImage::Format_RGB32);
     image.fill(Qt::white);
-    QByteArray huge = encoded(image, "BMP");
+    QByteArray huge = EncodedImage(image, "BMP");
     for (int i = 0; i < 4; ++i) { // claim 100000 x 100000 pixels
         huge[18 + i] = char((100000 >> (8 * i)) & 0xff);
         huge[22 + i] = char((100000 >> (8 * i)) & 0xff);
     }
-    const QByteArray cases[] = {QByteArray(), QByteArray("BM"), encoded(image, "BMP").left(40),
+    const QByteArray cases[] = {QByteArray(), QByteArray("BM"), EncodedImage(image, "BMP").left(40),
                                 huge};
     for (const QByteArray& bytes : cases) {
         offer(QStringLiteral("image/bmp"), bytes);

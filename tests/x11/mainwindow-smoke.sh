@@ -35,12 +35,7 @@ RIGHT=$((X + WIDTH))
 /usr/bin/convert -size 600x480 xc:'#f4f0e8' -fill none -stroke '#3060a0' \
     -draw 'line 0,240 600,240' -draw 'line 300,0 300,480' -draw 'circle 300,240 300,60' \
     "$WORK/graph.png"
-xclip -selection clipboard -t image/png -i "$WORK/graph.png" &
-XCLIP=$!
-sleep 0.5
-xdotool windowactivate --sync "$MAIN" >/dev/null 2>&1 || true
-xdotool key ctrl+v
-sleep 0.8
+paste_picture "$WORK/graph.png"
 eval "$(xdotool getwindowgeometry --shell "$MAIN")"
 # The picture box starts 4 pixels in from the left and below the comment strip.
 PX=$((X + 4 + 50))

@@ -27,12 +27,7 @@ start_program
 
 # Edit > Options, one click on the magnification bar's right arrow, "&OK".
 magnify_one_step() {
-    xdotool windowactivate --sync "$MAIN" >/dev/null 2>&1 || true
-    xdotool key alt+e
-    sleep 0.3
-    xdotool key o
-    dialog="$(wait_window '^Options$' 100)" || fail "the options dialog did not open"
-    sleep 0.4
+    open_options
     xdotool mousemove --window "$dialog" 405 281 click 1
     sleep 0.2
     xdotool mousemove --window "$dialog" 214 449 click 1

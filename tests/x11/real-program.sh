@@ -163,17 +163,22 @@ start_program() {
     sleep 0.5
 }
 
-# Puts a white 400 x 300 picture with its red mark on the clipboard (kept by xclip, whose
-# process id is in XCLIP), pastes it and finds it on the screen.
-paste_plain_picture() {
-    /usr/bin/convert -size 400x300 xc:white -fill '#ff0000' -draw 'rectangle 0,0 2,2' \
-        "$WORK/plain.png"
-    xclip -selection clipboard -t image/png -i "$WORK/plain.png" &
+# Puts the picture file $1 on the clipboard (kept by xclip, whose process id is in XCLIP) and
+# pastes it with Ctrl+V.
+paste_picture() {
+    xclip -selection clipboard -t image/png -i "$1" &
     XCLIP=$!
     sleep 0.5
     xdotool windowactivate --sync "$MAIN" >/dev/null 2>&1 || true
     xdotool key ctrl+v
     sleep 0.8
+}
+
+# Pastes a white 400 x 300 picture with its red mark and finds it on the screen.
+paste_plain_picture() {
+    /usr/bin/convert -size 400x300 xc:white -fill '#ff0000' -draw 'rectangle 0,0 2,2' \
+        "$WORK/plain.png"
+    paste_picture "$WORK/plain.png"
     find_picture
 }
 
@@ -220,4 +225,14 @@ first_save() {
     xdotool key Return
     answer_file_dialog '^データファイルの作成$' "$1"
     sleep 0.5
+}
+
+# Opens Edit > "&Options" and sets `dialog` to its window.
+open_options() {
+    xdotool windowactivate --sync "$MAIN" >/dev/null 2>&1 || true
+    xdotool key alt+e
+    sleep 0.3
+    xdotool key o
+    dialog="$(wait_window '^Options$' 100)" || fail "the options dialog did not open"
+    sleep 0.4
 }

@@ -36,12 +36,7 @@ printf '[options]\r\nMagRate=2\r\nPenWidth=1\r\nSloped=0\r\ndelimiter=1\r\nUseSo
 
 start_program
 
-xclip -selection clipboard -t image/png -i "$WORK/picture.png" &
-XCLIP=$!
-sleep 0.5
-xdotool windowactivate --sync "$MAIN" >/dev/null 2>&1 || true
-xdotool key ctrl+v
-sleep 0.8
+paste_picture "$WORK/picture.png"
 
 # Saves the result: Enter in the comment box, which has the focus after a measurement. The
 # first save of the run asks for the data file.
@@ -68,12 +63,7 @@ save() {
 # Runs the options dialog from the Edit menu and clicks the controls given as x,y points of
 # the dialog, then "&OK".
 set_options() {
-    xdotool windowactivate --sync "$MAIN" >/dev/null 2>&1 || true
-    xdotool key alt+e
-    sleep 0.3
-    xdotool key o
-    dialog="$(wait_window '^Options$' 100)" || fail "the options dialog did not open"
-    sleep 0.4
+    open_options
     [ -s "$SHOTS/e2e-options.png" ] || /usr/bin/import -window root "$SHOTS/e2e-options.png"
     for point in "$@"; do
         xdotool mousemove --window "$dialog" "${point%,*}" "${point#*,}" click 1
