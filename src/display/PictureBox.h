@@ -44,6 +44,13 @@ public:
     // of a mouse move) rather than through the painter.
     bool LastPaintInPlace() const { return lastPaintInPlace_; }
 
+    // The picture and its lines within `area` (box pixels) exactly as the screen shows them,
+    // into `target` (32-bit RGB, at least as large as `area`) at its top-left corner; what
+    // lies outside the picture is white. For views of the picture elsewhere (the magnifier).
+    void PaintArea(QImage& target, const QRect& area) const {
+        paintPiece(target.bits(), target.bytesPerLine(), area);
+    }
+
     // The pixels a line of `width` covers, as a band of small rectangles along it.
     static QRegion LineRegion(QLineF line, int width);
 

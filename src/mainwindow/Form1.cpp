@@ -9,6 +9,7 @@
 #include "help/ContextHelp.h"
 #include "mainwindow/Form1HelpTopics.h"
 #include "mainwindow/MainWindowKeys.h"
+#include "mainwindow/PrecisionAids.h"
 #include "mainwindow/Prompts.h"
 #include "mainwindow/WindowLayout.h"
 #include "platform/Clipboard.h"
@@ -60,6 +61,14 @@ Form1::Form1(SettingsModule& settings, PlatformServices& platform, QWidget* pare
     input_ =
         std::make_unique<PictureInput>(settings_, platform_.clipboard, platform_.system, *Picture2);
     BuildMenus();
+    aids_ = new PrecisionAids({this, Picture2, Edit, RightClick, &Measure, &settings_, TwipsX(),
+                               TwipsY(), platform_.system.DoubleClickTime(),
+                               [this](float X, float Y) {
+                                   Picture2_MouseDown(kLeftButton, 0, X, Y);
+                                   Picture2_MouseUp(kLeftButton, 0, X, Y);
+                               },
+                               [this] { Picture2_DblClick(); }},
+                              this);
     ConnectHandlers();
     setAcceptDrops(true);
     Help = new ContextHelp(platform_.messages, this);
@@ -258,7 +267,8 @@ void Form1::ConnectHandlers() {
                                 chkAI,
                                 {File, Edit},
                                 [this] { Text1_GotFocus(); },
-                                [this](int KeyCode, int Shift) { Text1_KeyDown(KeyCode, Shift); }},
+                                [this](int KeyCode, int Shift) { Text1_KeyDown(KeyCode, Shift); },
+                                [this](const QKeyEvent& key) { return aids_->KeyPress(key); }},
                                this);
     Text1->installEventFilter(keys_);
     // Alt+A belongs to both the "&About" menu and "&Auto Increment"; it ticks the box.
@@ -559,6 +569,7 @@ void Form1::ApplyMeasure(const MeasureUpdate& update) {
     if (update.Status) {
         ApplyPrompt(*update.Status);
     }
+    aids_->MeasureChanged();
 }
 
 void Form1::LaunchSourceApp() {

@@ -25,6 +25,7 @@
 class ContextHelp;
 class PictureBox;
 class PictureInput;
+class PrecisionAids;
 class MainWindowKeys;
 class QAction;
 class QCheckBox;
@@ -241,6 +242,8 @@ private:
     QPoint popupAt_; // where the pop-up menu opens, screen pixels
     TopRightPlacement placement_;
     MainWindowKeys* keys_ = nullptr;
+    // The magnifier and the keys that place points.
+    PrecisionAids* aids_ = nullptr;
     std::unique_ptr<SourceAppCapture> capture_;
     std::unique_ptr<DataFileSession> records_;
     std::unique_ptr<PictureInput> input_;

@@ -42,6 +42,13 @@ bool MainWindowKeys::eventFilter(QObject* watched, QEvent* event) {
         }
         return true;
     }
+    if (event->type() == QEvent::KeyPress && key != nullptr && targets_.placementKey &&
+        QApplication::activePopupWidget() == nullptr &&
+        QApplication::activeModalWidget() == nullptr && watched->isWidgetType() &&
+        static_cast<QWidget*>(watched)->window() == targets_.window &&
+        targets_.placementKey(*key)) {
+        return true;
+    }
     if (watched == targets_.comment) {
         if (event->type() == QEvent::FocusIn) {
             // The box first takes the focus its own way, then the whole comment is selected.

@@ -1,6 +1,7 @@
 // The keys of the main window: Alt+A ticks "&Auto Increment" anywhere in the window, the
 // menus' shortcuts win over the comment box's own editing keys, Enter in the comment box
-// saves, and the box selects its whole text when it takes the focus.
+// saves, and the box selects its whole text when it takes the focus. While a point is being
+// placed, the keys that place it come first.
 #pragma once
 
 #include <QList>
@@ -8,6 +9,7 @@
 #include <functional>
 
 class QCheckBox;
+class QKeyEvent;
 class QKeySequence;
 class QLineEdit;
 class QMenu;
@@ -22,6 +24,9 @@ struct MainWindowKeyTargets {
     QList<QMenu*> menus;
     std::function<void()> commentGotFocus;
     std::function<void(int KeyCode, int Shift)> commentKeyDown;
+    // Offered every key pressed in the window first: true when it placed a point on the
+    // picture (the arrow keys and Space while measuring), and goes no further.
+    std::function<bool(const QKeyEvent& key)> placementKey;
 };
 
 class MainWindowKeys : public QObject {

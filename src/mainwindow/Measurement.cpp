@@ -235,6 +235,10 @@ MeasureUpdate MeasureLogic::DblClick() {
 }
 
 std::optional<std::array<int16_t, 3>> MeasureLogic::Result() const {
+    return ResultAt(EndX, EndY);
+}
+
+std::optional<std::array<int16_t, 3>> MeasureLogic::ResultAt(float X, float Y) const {
     if (settings_.MagStep < 1) {
         return std::nullopt; // no display factor to divide by
     }
@@ -244,12 +248,12 @@ std::optional<std::array<int16_t, 3>> MeasureLogic::Result() const {
     float alongY = 0;
     if (settings_.CursorShape == CursorShape::FreeAngle) {
         // dX is measured along frozen line 0, that is from line 1; dY across line 0.
-        const std::array<float, 2> d = DistancesFromFrozenLines();
+        const std::array<float, 2> d = DistancesFromFrozenLines(X, Y);
         alongX = d[1];
         alongY = d[0];
     } else {
-        alongX = std::abs(EndX - StartX);
-        alongY = std::abs(EndY - StartY);
+        alongX = std::abs(X - StartX);
+        alongY = std::abs(Y - StartY);
     }
     const std::optional<int16_t> dX = Round16(alongX * scale);
     const std::optional<int16_t> dY = Round16(alongY * scale);
@@ -264,17 +268,17 @@ std::optional<std::array<int16_t, 3>> MeasureLogic::Result() const {
     return std::array<int16_t, 3>{*dX, *dY, *dist};
 }
 
-std::array<float, 2> MeasureLogic::DistancesFromFrozenLines() const {
+std::array<float, 2> MeasureLogic::DistancesFromFrozenLines(float X, float Y) const {
     if (FrozenCentreHit == 1) {
-        return {std::abs(EndX - FrozenCrossX), std::abs(EndY - FrozenCrossY)};
+        return {std::abs(X - FrozenCrossX), std::abs(Y - FrozenCrossY)};
     }
     if (FrozenCentreHit == 2) {
-        return {std::abs(EndY - FrozenCrossY), std::abs(EndX - FrozenCrossX)};
+        return {std::abs(Y - FrozenCrossY), std::abs(X - FrozenCrossX)};
     }
     std::array<float, 2> d{};
     for (int i = 0; i < 2; ++i) {
         // The distance of the end point from frozen line i.
-        d[i] = SingleDistance(EndX, EndY, FrozenSlope[i], FrozenIntercept[i]);
+        d[i] = SingleDistance(X, Y, FrozenSlope[i], FrozenIntercept[i]);
     }
     return d;
 }

@@ -107,6 +107,12 @@ public:
     // The prompt for the current `MeasureState`; none for a value outside -1..2.
     std::optional<StatusPrompt> ShowStatus() const;
 
+    // dX, dY and the distance as the double click would give them with the end point at
+    // (X, Y), twips, from the start point and frozen lines of the measurement in progress;
+    // nothing when they do not fit the record. For a live read-out while the end point is
+    // sought.
+    std::optional<std::array<int16_t, 3>> ResultAt(float X, float Y) const;
+
     // What the window shows when a result does not fit the record.
     static QString TooLongMessage();
 
@@ -143,7 +149,7 @@ private:
     void TurnTowardsCentre(float X, float Y, float W, float H);
     void FreezeGuideLines(MeasureUpdate& update);
     void Reset(MeasureUpdate& update);
-    std::array<float, 2> DistancesFromFrozenLines() const;
+    std::array<float, 2> DistancesFromFrozenLines(float X, float Y) const;
     std::optional<std::array<int16_t, 3>> Result() const;
     LineEnds Ends(int index) const;
     void SetEnds(int index, float X1, float Y1, float X2, float Y2);

@@ -341,14 +341,22 @@ QByteArray ReadEntry(const QString& path, QByteArrayView section, QByteArrayView
 
 bool WriteEntry(const QString& path, QByteArrayView section, QByteArrayView key,
                 QByteArrayView value) {
+    return WriteEntries(path, section, {{key.toByteArray(), value.toByteArray()}});
+}
+
+bool WriteEntries(const QString& path, QByteArrayView section,
+                  const QList<std::pair<QByteArray, QByteArray>>& entries) {
     // A file that could not be read is never replaced: its entries would be lost.
     const FileText file = ReadFileText(path);
     if (file.state == FileText::Unreadable) {
         return false;
     }
-    const std::optional<QByteArray> updated = WithEntry(file.bytes, section, key, value);
-    if (!updated) {
-        return false;
+    std::optional<QByteArray> updated = file.bytes;
+    for (const auto& [key, value] : entries) {
+        updated = WithEntry(*updated, section, key, value);
+        if (!updated) {
+            return false;
+        }
     }
     if (file.state == FileText::Read && *updated == file.bytes) {
         return true;

@@ -17,8 +17,10 @@
 
 #include <QByteArray>
 #include <QByteArrayView>
+#include <QList>
 #include <QString>
 #include <optional>
+#include <utility>
 
 namespace IniFile {
 
@@ -67,5 +69,11 @@ QByteArray ReadEntry(const QString& path, QByteArrayView section, QByteArrayView
 // cannot be read, the entry cannot be stored, or the folder or the file cannot be written.
 bool WriteEntry(const QString& path, QByteArrayView section, QByteArrayView key,
                 QByteArrayView value);
+
+// Writes several entries of one section as WriteEntry writes one, in a single replacement of
+// the file: a reader sees all of them or none. False, leaving the file as it was, when any of
+// them cannot be stored.
+bool WriteEntries(const QString& path, QByteArrayView section,
+                  const QList<std::pair<QByteArray, QByteArray>>& entries);
 
 } // namespace IniFile

@@ -1,0 +1,192 @@
+#include "display/Magnifier.h"
+
+#include "display/MagnifierRules.h"
+#include "display/PictureBox.h"
+
+#include <QCloseEvent>
+#include <QFontMetrics>
+#include <QPainter>
+#include <QTimer>
+#include <QWheelEvent>
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+namespace {
+
+// One frame of a 60 Hz screen: the magnifier never repaints more often.
+constexpr int kFrameMs = 16;
+constexpr QRgb kOffPicture = 0xff808080;
+constexpr QRgb kGridColour = 0xff000000;
+
+// Each pixel of `piece` as a `factor` x `factor` cell of `view`, the cell of piece's
+// top-left pixel starting at `origin` (0 or less) of the view.
+void Enlarge(const QImage& piece, QImage& view, QPoint origin, int factor) {
+    const int width = view.width();
+    for (int y = 0; y < view.height(); ++y) {
+        const int row = std::clamp((y - origin.y()) / factor, 0, piece.height() - 1);
+        const auto* from = reinterpret_cast<const QRgb*>(piece.constScanLine(row));
+        auto* to = reinterpret_cast<QRgb*>(view.scanLine(y));
+        int x = 0;
+        for (int column = 0; x < width; ++column) {
+            const QRgb pixel = from[std::min(column, piece.width() - 1)];
+            const int end = std::min(width, origin.x() + (column + 1) * factor);
+            for (; x < end; ++x) {
+                to[x] = pixel;
+            }
+        }
+    }
+}
+
+// Half-tone grid lines along the first row and column of every cell: each pixel on them is
+// mixed half and half with the grid colour, so the pixel's own colour still shows.
+void DrawGrid(QImage& view, QPoint origin, int factor) {
+    const auto mix = [](QRgb pixel) {
+        return qRgb((qRed(pixel) + qRed(kGridColour) + 1) / 2,
+                    (qGreen(pixel) + qGreen(kGridColour) + 1) / 2,
+                    (qBlue(pixel) + qBlue(kGridColour) + 1) / 2);
+    };
+    const auto onGrid = [&](int v, int o) { return ((v - o) % factor + factor) % factor == 0; };
+    for (int y = 0; y < view.height(); ++y) {
+        auto* row = reinterpret_cast<QRgb*>(view.scanLine(y));
+        const bool gridRow = onGrid(y, origin.y());
+        for (int x = 0; x < view.width(); ++x) {
+            if (gridRow || onGrid(x, origin.x())) {
+                row[x] = mix(row[x]);
+            }
+        }
+    }
+}
+
+} // namespace
+
+Magnifier::Magnifier(PictureBox& box, std::function<MagnifierScene()> scene, QWidget* parent)
+    : QWidget(parent, Qt::Tool | Qt::WindowDoesNotAcceptFocus)
+    , box_(box)
+    , scene_(std::move(scene))
+    , factor_(MagnifierRules::kDefaultFactor)
+    , pending_(new QTimer(this)) {
+    setObjectName(QStringLiteral("Magnifier"));
+    setWindowTitle(QStringLiteral("Magnifier"));
+    setAttribute(Qt::WA_ShowWithoutActivating);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setFocusPolicy(Qt::NoFocus);
+    setMinimumSize(MagnifierRules::kMinimumViewSize + QSize(0, TextHeight()));
+    resize(MagnifierRules::kDefaultViewSize + QSize(0, TextHeight()));
+    pending_->setSingleShot(true);
+    connect(pending_, &QTimer::timeout, this, &Magnifier::Refresh);
+}
+
+int Magnifier::TextHeight() const {
+    return fontMetrics().height() + 6;
+}
+
+void Magnifier::SetFactor(int factor) {
+    factor = MagnifierRules::ValidFactor(factor);
+    if (factor == factor_) {
+        return;
+    }
+    factor_ = factor;
+    Refresh();
+    emit FactorChanged(factor_);
+}
+
+void Magnifier::StepFactor(int steps) {
+    SetFactor(MagnifierRules::SteppedFactor(factor_, steps));
+}
+
+void Magnifier::Follow() {
+    if (!isVisible() || pending_->isActive()) {
+        return; // the frame's repaint is due anyway and will show the latest
+    }
+    const qint64 since = sinceRender_.isValid() ? sinceRender_.elapsed() : kFrameMs;
+    if (since >= kFrameMs) {
+        Refresh();
+    } else {
+        pending_->start(int(kFrameMs - since));
+    }
+}
+
+void Magnifier::Refresh() {
+    pending_->stop();
+    sinceRender_.start();
+    Render();
+    update();
+}
+
+void Magnifier::Render() {
+    const QSize size(width(), std::max(1, height() - TextHeight()));
+    if (view_.size() != size) {
+        view_ = QImage(size, QImage::Format_RGB32);
+    }
+    const MagnifierScene scene = scene_ ? scene_() : MagnifierScene{};
+    text_ = scene.text;
+    if (!scene.pointer) {
+        view_.fill(kOffPicture);
+        return;
+    }
+    const MagnifierRules::Layout layout = MagnifierRules::LayoutFor(size, *scene.pointer, factor_);
+    if (piece_.size() != layout.source.size()) {
+        piece_ = QImage(layout.source.size(), QImage::Format_RGB32);
+    }
+    box_.PaintArea(piece_, layout.source);
+    Enlarge(piece_, view_, layout.origin, factor_);
+    if (MagnifierRules::ShowsGrid(factor_)) {
+        DrawGrid(view_, layout.origin, factor_);
+    }
+    if (scene.start) {
+        // A ring around the start point's cell, in two colours so that it shows on any picture.
+        const QPoint cell = layout.CellAt(
+            QPoint(int(std::floor(scene.start->x())), int(std::floor(scene.start->y()))));
+        const QPointF centre = QPointF(cell) + QPointF(factor_ / 2.0, factor_ / 2.0);
+        const double radius = factor_ * 0.75 + 4;
+        QPainter painter(&view_);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setBrush(Qt::NoBrush);
+        painter.setPen(QPen(Qt::white, 3));
+        painter.drawEllipse(centre, radius, radius);
+        painter.setPen(QPen(QColor(0xd0, 0x20, 0x20), 1.5));
+        painter.drawEllipse(centre, radius, radius);
+    }
+}
+
+void Magnifier::paintEvent(QPaintEvent* event) {
+    Q_UNUSED(event);
+    QPainter painter(this);
+    if (view_.isNull()) {
+        Render();
+    }
+    painter.drawImage(QPoint(0, 0), view_);
+    const QRect line(0, view_.height(), width(), height() - view_.height());
+    painter.fillRect(line, palette().window());
+    painter.setPen(palette().windowText().color());
+    painter.drawText(line.adjusted(4, 0, -4, 0), Qt::AlignVCenter | Qt::AlignLeft,
+                     QStringLiteral("%1x  %2").arg(factor_).arg(text_));
+}
+
+void Magnifier::wheelEvent(QWheelEvent* event) {
+    // One notch (120) is one step; a touchpad's small turns add up to one.
+    wheelAngle_ += event->angleDelta().y();
+    const int steps = wheelAngle_ / 120;
+    wheelAngle_ -= steps * 120;
+    if (steps != 0) {
+        StepFactor(steps);
+    }
+    event->accept();
+}
+
+void Magnifier::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    Refresh();
+    emit GeometryChanged();
+}
+
+void Magnifier::moveEvent(QMoveEvent* event) {
+    QWidget::moveEvent(event);
+    emit GeometryChanged();
+}
+
+void Magnifier::closeEvent(QCloseEvent* event) {
+    QWidget::closeEvent(event);
+    emit Closed();
+}

@@ -1,0 +1,77 @@
+// The magnifier: a small tool window above the main window that shows the picture box around
+// the pointer enlarged, without smoothing, with the lines exactly as they lie on the picture,
+// a grid from 8x on, the start point ringed, and a line of text below. It never takes the
+// keyboard focus. It repaints only itself, from the picture box's drawing already scaled for
+// display, and at most once per frame however fast the pointer moves.
+#pragma once
+
+#include <QElapsedTimer>
+#include <QImage>
+#include <QPoint>
+#include <QString>
+#include <QWidget>
+#include <functional>
+#include <optional>
+
+class PictureBox;
+class QTimer;
+
+// What the magnifier shows at one moment, from its owner.
+struct MagnifierScene {
+    // The pointer's box pixel, when the pointer is over the picture.
+    std::optional<QPoint> pointer;
+    // The start point in box pixels, once it is set.
+    std::optional<QPointF> start;
+    // The read-out line.
+    QString text;
+};
+
+class Magnifier : public QWidget {
+    Q_OBJECT
+public:
+    Magnifier(PictureBox& box, std::function<MagnifierScene()> scene, QWidget* parent);
+
+    int Factor() const { return factor_; }
+    void SetFactor(int factor);
+    void StepFactor(int steps);
+
+    // Something it shows may have changed: repaints now, or at the end of the frame when it
+    // repainted less than a frame ago.
+    void Follow();
+    // Renders now (tests and benches).
+    void Refresh();
+
+    // The enlarged picture as last rendered, and the read-out line.
+    const QImage& View() const { return view_; }
+    QString Text() const { return text_; }
+
+    // The height of the read-out line below the view.
+    int TextHeight() const;
+
+signals:
+    void FactorChanged(int factor);
+    // Closed by the user (its title bar's button).
+    void Closed();
+    // Moved or resized by the user.
+    void GeometryChanged();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void Render();
+
+    PictureBox& box_;
+    std::function<MagnifierScene()> scene_;
+    int factor_ = 4;
+    QImage piece_; // the box pixels shown, before enlarging
+    QImage view_;
+    QString text_;
+    QTimer* pending_ = nullptr;
+    QElapsedTimer sinceRender_;
+    int wheelAngle_ = 0; // eighths of a degree not yet turned into a step
+};

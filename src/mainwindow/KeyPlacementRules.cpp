@@ -1,0 +1,73 @@
+#include "mainwindow/KeyPlacementRules.h"
+
+#include "settings/SettingsModule.h"
+
+#include <algorithm>
+
+namespace KeyPlacement {
+
+namespace {
+
+bool Measuring(int16_t state) {
+    return state == MeasureState::LockSlope || state == MeasureState::StartPoint ||
+           state == MeasureState::EndPoint;
+}
+
+} // namespace
+
+Decision Decide(int key, Qt::KeyboardModifiers modifiers, bool autoRepeat, const Situation& now) {
+    if (!now.pointerOverPicture) {
+        return {};
+    }
+    // The keypad's keys count as the main ones; Ctrl, Alt and Meta leave the keys to others.
+    const Qt::KeyboardModifiers held = modifiers & ~Qt::KeypadModifier;
+    const bool shift = held == Qt::ShiftModifier;
+    if (held != Qt::NoModifier && !shift) {
+        return {};
+    }
+    if (key == Qt::Key_Space) {
+        // A key held down clicks once.
+        if (shift || autoRepeat) {
+            return {};
+        }
+        // The second press within the double-click time: as a double click, also when the
+        // first one already showed the result (the end point waits for its second click).
+        if (now.sinceLastKeyClickMs >= 0 && now.sinceLastKeyClickMs <= now.doubleClickMs &&
+            now.samePlaceAsLastKeyClick) {
+            return {Action::DoubleClick, {}};
+        }
+        return Measuring(now.MeasureState) ? Decision{Action::Click, {}} : Decision{};
+    }
+    if (!Measuring(now.MeasureState)) {
+        return {};
+    }
+    const int distance = shift ? 10 : 1;
+    switch (key) {
+    case Qt::Key_Left:
+        return {Action::Move, QPoint(-distance, 0)};
+    case Qt::Key_Right:
+        return {Action::Move, QPoint(distance, 0)};
+    case Qt::Key_Up:
+        return {Action::Move, QPoint(0, -distance)};
+    case Qt::Key_Down:
+        return {Action::Move, QPoint(0, distance)};
+    case Qt::Key_Plus:
+    case Qt::Key_Equal:
+        return now.magnifierShown ? Decision{Action::FactorUp, {}} : Decision{};
+    case Qt::Key_Minus:
+        return now.magnifierShown && !shift ? Decision{Action::FactorDown, {}} : Decision{};
+    default:
+        return {};
+    }
+}
+
+QPoint Moved(QPoint pointer, QPoint step, QRect picture) {
+    if (picture.isEmpty()) {
+        return pointer;
+    }
+    const QPoint to = pointer + step;
+    return {std::clamp(to.x(), picture.left(), picture.right()),
+            std::clamp(to.y(), picture.top(), picture.bottom())};
+}
+
+} // namespace KeyPlacement

@@ -1,0 +1,39 @@
+// Which keys place points on the picture while a measurement is made: the arrow keys move
+// the pointer by one screen pixel (ten with Shift), Space clicks at the pointer and, pressed
+// again within the double-click time at the same place, double clicks; + and - change the
+// magnifier's factor. Once a result is shown the keys belong to the comment box again.
+#pragma once
+
+#include <QPoint>
+#include <QRect>
+#include <Qt>
+#include <cstdint>
+
+namespace KeyPlacement {
+
+enum class Action { None, Move, Click, DoubleClick, FactorUp, FactorDown };
+
+// What happens around the key.
+struct Situation {
+    int16_t MeasureState = 0;
+    bool pointerOverPicture = false;
+    bool magnifierShown = false;
+    // Milliseconds since the last click given by the keyboard, or negative when there was
+    // none; whether the pointer has stayed where that click was; the double-click time.
+    qint64 sinceLastKeyClickMs = -1;
+    bool samePlaceAsLastKeyClick = false;
+    int doubleClickMs = 400;
+};
+
+struct Decision {
+    Action action = Action::None;
+    QPoint step; // for Move, in screen pixels
+};
+
+Decision Decide(int key, Qt::KeyboardModifiers modifiers, bool autoRepeat, const Situation& now);
+
+// The pointer `step` away from `pointer`, kept on `picture` (the part of the picture shown,
+// screen pixels): the keys never walk the pointer off the picture.
+QPoint Moved(QPoint pointer, QPoint step, QRect picture);
+
+} // namespace KeyPlacement
