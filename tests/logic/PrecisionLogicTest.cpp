@@ -259,7 +259,8 @@ TEST_F(MagnifierSection, DamagedEntriesGiveDefaults) {
     write("[magnifier]\nShown=1\nFactor=16\nLeft=10\nTop=10\nWidth=-5\nHeight=99999999999\n");
     EXPECT_EQ(LoadMagnifierSettings(path()), (MagnifierSettings{true, 16, QRect()}));
     // A folder where the file should be: nothing is written, and false says so.
-    QDir().mkpath(path());
+    ASSERT_TRUE(QFile::remove(path()));
+    ASSERT_TRUE(QDir().mkpath(path()));
     EXPECT_FALSE(SaveMagnifierSettings(path(), {true, 4, QRect()}));
 }
 
