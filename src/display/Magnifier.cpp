@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -47,11 +48,20 @@ void DrawGrid(QImage& view, QPoint origin, int factor) {
                     (qBlue(pixel) + qBlue(kGridColour) + 1) / 2);
     };
     const auto onGrid = [&](int v, int o) { return ((v - o) % factor + factor) % factor == 0; };
+    std::vector<int> columns;
+    for (int x = 0; x < view.width(); ++x) {
+        if (onGrid(x, origin.x())) {
+            columns.push_back(x);
+        }
+    }
     for (int y = 0; y < view.height(); ++y) {
         auto* row = reinterpret_cast<QRgb*>(view.scanLine(y));
-        const bool gridRow = onGrid(y, origin.y());
-        for (int x = 0; x < view.width(); ++x) {
-            if (gridRow || onGrid(x, origin.x())) {
+        if (onGrid(y, origin.y())) {
+            for (int x = 0; x < view.width(); ++x) {
+                row[x] = mix(row[x]);
+            }
+        } else {
+            for (const int x : columns) {
                 row[x] = mix(row[x]);
             }
         }
