@@ -14,6 +14,7 @@
 #include <QMenu>
 #include <QScreen>
 #include <QTimer>
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -138,7 +139,13 @@ void PrecisionAids::SetMagnifierShown(bool shown) {
     }
     if (shown) {
         const QScreen* screen = targets_.window->screen();
-        const QRect available = screen != nullptr ? screen->availableGeometry() : QRect();
+        // The window's own area, with room above it for a title bar as high as the main
+        // window's, so that the whole frame stays on the screen.
+        const QWidget& main = *targets_.window;
+        const int titleHeight = std::max(0, main.geometry().top() - main.frameGeometry().top());
+        const QRect available = screen != nullptr
+                                    ? screen->availableGeometry().adjusted(0, titleHeight, 0, 0)
+                                    : QRect();
         magnifier_->setGeometry(stored_.Geometry.isEmpty()
                                     ? MagnifierRules::PlacedBeside(magnifier_->size(),
                                                                    targets_.window->frameGeometry(),
