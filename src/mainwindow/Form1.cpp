@@ -10,6 +10,7 @@
 #include "mainwindow/Form1HelpTopics.h"
 #include "mainwindow/MainWindowKeys.h"
 #include "mainwindow/Prompts.h"
+#include "mainwindow/ScaleCommands.h"
 #include "mainwindow/WindowLayout.h"
 #include "platform/Clipboard.h"
 #include "platform/Desktop.h"
@@ -244,6 +245,7 @@ void Form1::BuildMenus() {
     mnuDist->setObjectName(QStringLiteral("mnuDist"));
     mnudX->setObjectName(QStringLiteral("mnudX"));
     mnudY->setObjectName(QStringLiteral("mnudY"));
+    scales_ = new ScaleCommands(settings_, platform_, bar1, Edit, RightClick, this);
 
     // The design size of the window's inside, below the menu bar.
     resize(int(std::lround(kInsideWidth / TwipsX())),
@@ -279,6 +281,7 @@ void Form1::ConnectHandlers() {
 
 bool Form1::Form_Load() {
     LoadSettings(settings_);
+    scales_->Load();
     Timer1->setInterval(settings_.NoWaitDelay);
     UpdateSourceAppInfo(settings_);
     placement_.FitToScreen();
@@ -546,6 +549,7 @@ void Form1::ApplyMeasure(const MeasureUpdate& update) {
         mnudX->setText(result->dX);
         mnudY->setText(result->dY);
         mnuDist->setText(result->Dist);
+        scales_->ShowResult(Measure.LastDist, Measure.LastDX, Measure.LastDY);
     }
     if (update.ResultTooLong) {
         platform_.messages.ShowMessage(this, MeasureLogic::TooLongMessage());
@@ -644,8 +648,9 @@ void Form1::FileIO() {
     if (!records_->Ready()) {
         return;
     }
-    const DataFileOutcome saved = records_->Save(Measure.LastDist, Measure.LastDX, Measure.LastDY,
-                                                 Text1->text(), settings_.DataFormat);
+    const DataFileOutcome saved =
+        records_->Save(Measure.LastDist, Measure.LastDX, Measure.LastDY, Text1->text(),
+                       settings_.DataFormat, scales_->Current());
     ShowOutcome(saved);
     if (!saved.Done) {
         return;

@@ -25,6 +25,7 @@
 class ContextHelp;
 class PictureBox;
 class PictureInput;
+class ScaleCommands;
 class MainWindowKeys;
 class QAction;
 class QCheckBox;
@@ -244,6 +245,8 @@ private:
     std::unique_ptr<SourceAppCapture> capture_;
     std::unique_ptr<DataFileSession> records_;
     std::unique_ptr<PictureInput> input_;
+    // Set scale, clear scale and the length item of the menu bar.
+    ScaleCommands* scales_ = nullptr;
     // What the drag over the window brings, taken when it entered.
     DroppedPicture dragged_;
     QByteArray draggedBytes_;
