@@ -74,7 +74,10 @@ QString RowLine(int DataFormat, int16_t LastDist, int16_t LastDX, int16_t LastDY
         return DistText + QLatin1Char(',') + DXText + QLatin1Char(',') + DYText +
                QStringLiteral(",\"") + trimmedComment(CommentField) + QLatin1Char('"');
     case DataFormat::CsvWithLengths: {
-        QString row = RowLine(DataFormat::Csv, LastDist, LastDX, LastDY, CommentField, DataLine);
+        // The CSV row, with a quote in the comment doubled so that the lengths after it stay
+        // fields of their own for a program that reads the file.
+        QString row = DistText + QLatin1Char(',') + DXText + QLatin1Char(',') + DYText +
+                      QLatin1Char(',') + QuotedField(trimmedComment(CommentField));
         if (!scale) {
             return row + QStringLiteral(",,,,\"\"");
         }

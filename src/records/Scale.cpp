@@ -1,5 +1,6 @@
 #include "records/Scale.h"
 
+#include "settings/IniFile.h"
 #include "settings/SettingsModule.h"
 
 #include <QList>
@@ -37,6 +38,13 @@ std::optional<double> StoredNumber(const QString& text) {
         return std::nullopt;
     }
     return value;
+}
+
+// An entry of [scale]; empty when absent (never the file name that other entries read as).
+QString ScaleEntry(const QString& iniPath, const QString& key) {
+    return QString::fromUtf8(
+               IniFile::ReadEntry(iniPath, kSection.toUtf8(), key.toUtf8(), QByteArrayView(), 49))
+        .trimmed();
 }
 
 } // namespace
@@ -139,9 +147,8 @@ QString FormatLength(const LengthScale& scale, int units, QChar decimalPoint) {
 }
 
 std::optional<LengthScale> ReadScale(const QString& iniPath) {
-    const std::optional<double> perUnit =
-        StoredNumber(ReadIniString(iniPath, kSection, kLengthKey));
-    const std::optional<QString> unit = CheckScaleUnit(ReadIniString(iniPath, kSection, kUnitKey));
+    const std::optional<double> perUnit = StoredNumber(ScaleEntry(iniPath, kLengthKey));
+    const std::optional<QString> unit = CheckScaleUnit(ScaleEntry(iniPath, kUnitKey));
     if (!perUnit || !unit) {
         return std::nullopt;
     }
