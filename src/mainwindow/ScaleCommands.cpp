@@ -53,6 +53,7 @@ void ScaleCommands::Load() {
 }
 
 void ScaleCommands::ShowResult(int16_t LastDist, int16_t LastDX, int16_t LastDY) {
+    hasResult_ = true;
     dist_ = LastDist;
     dX_ = LastDX;
     dY_ = LastDY;
@@ -103,13 +104,19 @@ void ScaleCommands::ShowLength() {
         mnuLength->setToolTip(QString());
         return;
     }
-    const QChar point = ShownDecimalPoint();
-    const auto inUnit = [&](int16_t units) {
-        return FormatLength(*scale_, units, point) + QLatin1Char(' ') + scale_->Unit;
-    };
     // "&" would be taken for a mnemonic in a unit typed by the user.
     const auto shown = [](QString text) {
         return text.replace(QLatin1Char('&'), QStringLiteral("&&"));
+    };
+    if (!hasResult_) {
+        // Like the three items before it, a caption without a value until the first result.
+        mnuLength->setText(shown(scale_->Unit));
+        mnuLength->setToolTip(QString());
+        return;
+    }
+    const QChar point = ShownDecimalPoint();
+    const auto inUnit = [&](int16_t units) {
+        return FormatLength(*scale_, units, point) + QLatin1Char(' ') + scale_->Unit;
     };
     mnuLength->setText(shown(QStringLiteral("= ") + inUnit(dist_)));
     mnuLength->setToolTip(QStringLiteral("dX = %1, dY = %2").arg(inUnit(dX_), inUnit(dY_)));

@@ -52,6 +52,7 @@ private:
     PlatformServices& platform_;
     QWidget* window_;
     std::optional<LengthScale> scale_;
+    bool hasResult_ = false;
     int16_t dist_ = 0;
     int16_t dX_ = 0;
     int16_t dY_ = 0;
