@@ -61,9 +61,9 @@ void CheckRows(const QString& field) {
     const struct {
         int16_t dist, dx, dy;
     } values[] = {{0, 0, 0}, {32767, -32768, 1}, {-1, 12345, -32768}};
-    for (const int format : {-1, 0, 1, 2, 3, 4, 5}) {
+    for (const int format : {-1, 0, 1, 2, 3, 4, 5, 6}) {
         const QString header = HeaderLine(format);
-        FUZZ_CHECK(header.isEmpty() == (format < 0 || format > 4));
+        FUZZ_CHECK(header.isEmpty() == (format < 0 || format > 5));
         for (const auto& v : values) {
             const QString previous = QStringLiteral("previous row");
             QString dataLine = previous;
@@ -94,6 +94,12 @@ void CheckRows(const QString& field) {
                 FUZZ_CHECK(row.startsWith(numbers[0] + u',' + numbers[1] + u',' + numbers[2] +
                                           QStringLiteral(",\"")) &&
                            row.endsWith(u'"') && dataLine == previous);
+                break;
+            case 5:
+                // Without a scale: the CSV numbers, the comment in quotes, four empty fields.
+                FUZZ_CHECK(row.startsWith(numbers[0] + u',' + numbers[1] + u',' + numbers[2] +
+                                          QStringLiteral(",\"")) &&
+                           row.endsWith(QStringLiteral("\",,,,\"\"")) && dataLine == previous);
                 break;
             default:
                 FUZZ_CHECK(row == previous && dataLine == previous);

@@ -24,6 +24,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 namespace {
 
@@ -66,10 +67,10 @@ void AddSorted(QComboBox* list, const QString& text) {
 
 } // namespace
 
-const QString frmOPT::FormatNames[5] = {
+const QString frmOPT::FormatNames[6] = {
     QStringLiteral("delimited by TAB"),   QStringLiteral("Column format"),
     QStringLiteral("delimited by SPACE"), QStringLiteral("delimited by COMMA"),
-    QStringLiteral("CSV format"),
+    QStringLiteral("CSV format"),         QStringLiteral("CSV with lengths"),
 };
 
 frmOPT::frmOPT(SettingsModule& settings, PlatformServices& platform, QWidget* parent)
@@ -359,7 +360,7 @@ void frmOPT::hsbMagRate_Change() {
 }
 
 void frmOPT::cobFormat_Click() {
-    for (int16_t i = 0; i < 5; ++i) {
+    for (int16_t i = 0; i < int16_t(std::size(FormatNames)); ++i) {
         if (cobFormat->currentText() == FormatNames[i]) {
             PendingDataFormat = i;
         }
@@ -429,8 +430,7 @@ void frmOPT::cmdButton_Click(int Index) {
                                 IniNumberText(settings_.LineWidth));
         saved &= WriteIniString(ini, section, QStringLiteral("usesourceapp"),
                                 IniNumberText(settings_.SourceAppEnabled));
-        saved &= WriteIniString(ini, section, QStringLiteral("delimiter"),
-                                IniNumberText(settings_.DataFormat));
+        saved &= WriteDataFormat(settings_);
         if (!saved) {
             platform_.messages.ShowMessage(
                 this, QStringLiteral("The options could not be saved to %1.\n\nThey apply "

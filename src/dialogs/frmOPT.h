@@ -53,7 +53,7 @@ public:
     QPushButton* cmdButton[3] = {};
 
     // The data format names by format number.
-    static const QString FormatNames[5];
+    static const QString FormatNames[6];
 
     // "&Browse": the default data path dialog.
     void cmdPath_Click();

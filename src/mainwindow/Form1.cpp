@@ -11,6 +11,7 @@
 #include "mainwindow/MainWindowKeys.h"
 #include "mainwindow/PrecisionAids.h"
 #include "mainwindow/Prompts.h"
+#include "mainwindow/ScaleCommands.h"
 #include "mainwindow/WindowLayout.h"
 #include "platform/Clipboard.h"
 #include "platform/Desktop.h"
@@ -69,6 +70,8 @@ Form1::Form1(SettingsModule& settings, PlatformServices& platform, QWidget* pare
                                },
                                [this] { Picture2_DblClick(); }},
                               this);
+    // The scale's items follow the magnifier's at the ends of Edit and of the pop-up.
+    scales_ = new ScaleCommands(settings_, platform_, menuBar(), Edit, RightClick, this);
     ConnectHandlers();
     setAcceptDrops(true);
     Help = new ContextHelp(platform_.messages, this);
@@ -289,6 +292,7 @@ void Form1::ConnectHandlers() {
 
 bool Form1::Form_Load() {
     LoadSettings(settings_);
+    scales_->Load();
     Timer1->setInterval(settings_.NoWaitDelay);
     UpdateSourceAppInfo(settings_);
     placement_.FitToScreen();
@@ -556,6 +560,7 @@ void Form1::ApplyMeasure(const MeasureUpdate& update) {
         mnudX->setText(result->dX);
         mnudY->setText(result->dY);
         mnuDist->setText(result->Dist);
+        scales_->ShowResult(Measure.LastDist, Measure.LastDX, Measure.LastDY);
     }
     if (update.ResultTooLong) {
         platform_.messages.ShowMessage(this, MeasureLogic::TooLongMessage());
@@ -655,8 +660,9 @@ void Form1::FileIO() {
     if (!records_->Ready()) {
         return;
     }
-    const DataFileOutcome saved = records_->Save(Measure.LastDist, Measure.LastDX, Measure.LastDY,
-                                                 Text1->text(), settings_.DataFormat);
+    const DataFileOutcome saved =
+        records_->Save(Measure.LastDist, Measure.LastDX, Measure.LastDY, Text1->text(),
+                       settings_.DataFormat, scales_->Current());
     ShowOutcome(saved);
     if (!saved.Done) {
         return;

@@ -26,6 +26,7 @@ class ContextHelp;
 class PictureBox;
 class PictureInput;
 class PrecisionAids;
+class ScaleCommands;
 class MainWindowKeys;
 class QAction;
 class QCheckBox;
@@ -247,6 +248,8 @@ private:
     std::unique_ptr<SourceAppCapture> capture_;
     std::unique_ptr<DataFileSession> records_;
     std::unique_ptr<PictureInput> input_;
+    // Set scale, clear scale and the length item of the menu bar.
+    ScaleCommands* scales_ = nullptr;
     // What the drag over the window brings, taken when it entered.
     DroppedPicture dragged_;
     QByteArray draggedBytes_;

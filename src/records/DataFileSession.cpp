@@ -47,7 +47,7 @@ QString DataFileSession::BackupPath() const {
 }
 
 DataFileOutcome DataFileSession::Create(const QString& chosen, int16_t DataFormat) {
-    if (DataFormat < DataFormat::Tab || DataFormat > DataFormat::Csv) {
+    if (DataFormat < DataFormat::Tab || DataFormat > DataFormat::CsvWithLengths) {
         // As on loading the settings: never an empty header, nor empty rows after it.
         DataFormat = DataFormat::Tab;
         shared_.DataFormat = DataFormat::Tab;
@@ -104,7 +104,8 @@ void DataFileSession::EditorStarted(int32_t taskId) {
 }
 
 DataFileOutcome DataFileSession::Save(int16_t LastDist, int16_t LastDX, int16_t LastDY,
-                                      const QString& commentText, int16_t DataFormat) {
+                                      const QString& commentText, int16_t DataFormat,
+                                      const std::optional<LengthScale>& scale) {
     if (!Ready()) {
         return {};
     }
@@ -134,7 +135,7 @@ DataFileOutcome DataFileSession::Save(int16_t LastDist, int16_t LastDX, int16_t 
 
     CommentField = CommentFieldFrom(commentText);
     const QByteArray row =
-        EncodedLine(RowLine(DataFormat, LastDist, LastDX, LastDY, CommentField, DataLine));
+        EncodedLine(RowLine(DataFormat, LastDist, LastDX, LastDY, CommentField, DataLine, scale));
     const QByteArray before = file.Content();
     QString error;
     if (!file.Append(row, &error)) {

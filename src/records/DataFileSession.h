@@ -6,6 +6,7 @@
 
 #include "platform/TextEditor.h"
 #include "records/DataFile.h"
+#include "records/Scale.h"
 
 #include <QByteArray>
 #include <QString>
@@ -40,7 +41,7 @@ public:
     bool Ready() const;
 
     // The first save of the run: makes `chosen` a data file holding the header of
-    // `DataFormat` (a format outside the five layouts counts as the first). When it cannot,
+    // `DataFormat` (a format outside the six layouts counts as the first). When it cannot,
     // no file is made and Message says why.
     DataFileOutcome Create(const QString& chosen, int16_t DataFormat);
 
@@ -56,9 +57,11 @@ public:
     // Appends the row of one record with `commentText` (cut or padded to the comment field)
     // in `DataFormat`, after taking this program's backup of the file. A row that cannot be
     // written leaves the file as it was, with Message saying why; a backup that cannot be
-    // taken leaves the row written and Undo unavailable, and Message says so.
+    // taken leaves the row written and Undo unavailable, and Message says so. The layout with
+    // lengths gives them in `scale` (empty fields without one).
     DataFileOutcome Save(int16_t LastDist, int16_t LastDX, int16_t LastDY,
-                         const QString& commentText, int16_t DataFormat);
+                         const QString& commentText, int16_t DataFormat,
+                         const std::optional<LengthScale>& scale = std::nullopt);
 
     // Whether the last row this program appended can be taken back.
     bool UndoAvailable() const { return last_.has_value(); }

@@ -19,6 +19,10 @@ namespace {
 // What an absent entry reads as: the settings file's own name.
 constexpr QByteArrayView AbsentText("lq.ini");
 
+// Where the data layout with lengths is marked.
+const QString DataLayoutSection = QStringLiteral("data layout");
+const QString WithLengthsKey = QStringLiteral("withlengths");
+
 // Bytes of a value that a read takes at most.
 constexpr qsizetype ValueBytes = 49;
 
@@ -134,6 +138,12 @@ void LoadSettings(SettingsModule& s) {
     s.NoWait = ReadIniInteger(ini, sourceApp, QStringLiteral("notwait"));
     s.NoWaitDelay = ReadIniInteger(ini, sourceApp, QStringLiteral("notwaitms"));
     s.DataFormat = ReadIniInteger(ini, options, QStringLiteral("delimiter"));
+    // The entry holds one of the five first layouts; the sixth is CSV marked in its own section.
+    KeepWithin<int16_t>(s.DataFormat, DataFormat::Tab, DataFormat::Csv, DataFormat::Tab);
+    if (s.DataFormat == DataFormat::Csv &&
+        ReadIniInteger(ini, DataLayoutSection, WithLengthsKey) == 1) {
+        s.DataFormat = DataFormat::CsvWithLengths;
+    }
     s.MagStep = ReadIniInteger(ini, options, QStringLiteral("MagRate"));
     s.LineWidth = ReadIniInteger(ini, options, QStringLiteral("PenWidth"));
     s.CursorShape = ReadIniInteger(ini, options, QStringLiteral("Sloped"));
@@ -142,10 +152,24 @@ void LoadSettings(SettingsModule& s) {
     MendSettings(s);
 }
 
+bool WriteDataFormat(const SettingsModule& s) {
+    const bool withLengths = s.DataFormat == DataFormat::CsvWithLengths;
+    const int16_t stored = withLengths ? DataFormat::Csv : s.DataFormat;
+    bool saved = WriteIniString(s.IniPath, QStringLiteral("options"), QStringLiteral("delimiter"),
+                                IniNumberText(stored));
+    // A file that never had the sixth layout gets no section for it.
+    if (withLengths || ReadIniString(s.IniPath, DataLayoutSection, WithLengthsKey) !=
+                           QString::fromLatin1(AbsentText.data(), AbsentText.size())) {
+        saved &= WriteIniString(s.IniPath, DataLayoutSection, WithLengthsKey,
+                                IniNumberText(withLengths ? 1 : 0));
+    }
+    return saved;
+}
+
 void MendSettings(SettingsModule& s) {
     // An absent file reads every number as 0; MagStep and LineWidth 0 would hide the picture
     // and the guide lines, so they get the options dialog's usual starting values.
-    KeepWithin<int16_t>(s.DataFormat, 0, 4, 0);
+    KeepWithin<int16_t>(s.DataFormat, 0, DataFormat::CsvWithLengths, 0);
     KeepWithin<int16_t>(s.MagStep, 1, 4, 2);
     KeepWithin<int16_t>(s.LineWidth, 1, 4, 1);
     KeepWithin<int16_t>(s.CursorShape, 0, 2, 0);

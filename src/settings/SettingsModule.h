@@ -34,6 +34,10 @@ inline constexpr int16_t Column = 1;
 inline constexpr int16_t Space = 2;
 inline constexpr int16_t Comma = 3;
 inline constexpr int16_t Csv = 4;
+// The CSV row followed by the lengths in the scale's unit. lq.ini keeps it as Csv in the
+// "options" entry, marked in a section of its own (see WriteDataFormat), so that the five
+// values of that entry keep their meaning.
+inline constexpr int16_t CsvWithLengths = 5;
 } // namespace DataFormat
 
 namespace AccessKeyModifier {
@@ -50,7 +54,7 @@ struct SettingsModule {
     QString IniPath;
 
     // Settings, read from lq.ini at start-up.
-    int16_t DataFormat = 0;       // DataFormat::Tab ... DataFormat::Csv
+    int16_t DataFormat = 0;       // DataFormat::Tab ... DataFormat::CsvWithLengths
     int16_t MagStep = 0;          // 1..4: shown at MagStep/2 of natural size
     int16_t LineWidth = 0;        // 1..4: width of the guide lines
     int16_t CursorShape = 0;      // CursorShape::LargeCross, FreeAngle or SmallCross
@@ -109,6 +113,11 @@ QString IniNumberText(int value);
 // Reads the ten settings in their fixed order, then puts sound values in place of absent or
 // out-of-range ones (see MendSettings).
 void LoadSettings(SettingsModule& s);
+
+// Writes the data layout: the "delimiter" entry of [options] (CsvWithLengths as Csv) and, when
+// the layout with lengths is chosen or was chosen before, "withlengths" of [data layout]. False
+// when an entry could not be written.
+bool WriteDataFormat(const SettingsModule& s);
 
 // Replaces settings outside their ranges with sound values so that the program can start
 // and work with a missing, damaged or hand-edited lq.ini.

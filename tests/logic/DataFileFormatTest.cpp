@@ -4,6 +4,7 @@
 #include "records/CommentRules.h"
 
 #include <gtest/gtest.h>
+#include <optional>
 
 namespace {
 
@@ -14,7 +15,10 @@ TEST(DataFileFormat, HeaderLinesAsWritten) {
     EXPECT_EQ(HeaderLine(2), "Disttance dX dY comment");
     EXPECT_EQ(HeaderLine(3), "Disttance,dX,dY,comment");
     EXPECT_EQ(HeaderLine(4), "\"Disttance\",\"dX\",\"dY\",\"comment\"");
-    EXPECT_EQ(HeaderLine(5), "");
+    EXPECT_EQ(HeaderLine(5),
+              "\"Disttance\",\"dX\",\"dY\",\"comment\",\"length\",\"dX length\",\"dY "
+              "length\",\"unit\"");
+    EXPECT_EQ(HeaderLine(6), "");
     EXPECT_EQ(HeaderLine(-1), "");
 }
 
@@ -66,3 +70,44 @@ TEST(DataFileFormat, DataLineIsKeptBetweenSavesAndReusedForAnUnknownLayout) {
 }
 
 } // namespace
+
+// The layout with lengths: the CSV row, then the distance, dX and dY in the scale and its unit.
+// 0.254 mm a pixel (25.4 mm in 1500 units): a 3-4-5 triangle of 50, 40 and 30 pixels.
+TEST(DataFileFormat, RowsWithLengths) {
+    const LengthScale mm{25.4 / 1500, QStringLiteral("mm")};
+    const LengthScale quoted{2.54 / 1500, QStringLiteral("\"x,y")};
+    const struct {
+        std::optional<LengthScale> scale;
+        int16_t dist, dx, dy;
+        const char* comment;
+        const char* row;
+    } cases[] = {
+        {mm, 750, 600, 450, "A1", "750,600,450,\"A1\",12.70,10.16,7.62,\"mm\""},
+        {std::nullopt, 750, 600, 450, "A1", "750,600,450,\"A1\",,,,\"\""},
+        // A comma stays inside the quotes; a quote in the comment or the unit is doubled.
+        {mm, 0, 0, 0, "a,b", "0,0,0,\"a,b\",0.00,0.00,0.00,\"mm\""},
+        {mm, 5, 4, 3, "say \"hi\"", "5,4,3,\"say \"\"hi\"\"\",0.08,0.07,0.05,\"mm\""},
+        {quoted, 1500, 1500, 0, " x", "1500,1500,0,\"x\",2.540,2.540,0.000,\"\"\"x,y\""},
+        {std::nullopt, 1, 2, 3, "", "1,2,3,\"\",,,,\"\""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.row);
+        QString dataLine = QStringLiteral("kept");
+        EXPECT_EQ(RowLine(5, c.dist, c.dx, c.dy, CommentFieldFrom(QString::fromUtf8(c.comment)),
+                          dataLine, c.scale),
+                  QString::fromUtf8(c.row));
+        EXPECT_EQ(dataLine, "kept");
+    }
+}
+
+// A scale handed to one of the five first layouts changes none of their bytes.
+TEST(DataFileFormat, FirstFiveLayoutsIgnoreTheScale) {
+    const LengthScale mm{25.4 / 1500, QStringLiteral("mm")};
+    for (int format = 0; format <= 4; ++format) {
+        SCOPED_TRACE(format);
+        QString without;
+        QString with;
+        EXPECT_EQ(RowLine(format, 750, 600, 450, CommentFieldFrom("A1"), without),
+                  RowLine(format, 750, 600, 450, CommentFieldFrom("A1"), with, mm));
+    }
+}

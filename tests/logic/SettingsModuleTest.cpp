@@ -358,7 +358,8 @@ TEST(MendSettings, KeepsValidValuesAndReplacesOthers) {
         {"DataFormat", &SettingsModule::DataFormat, -1, 0},
         {"DataFormat", &SettingsModule::DataFormat, 0, 0},
         {"DataFormat", &SettingsModule::DataFormat, 4, 4},
-        {"DataFormat", &SettingsModule::DataFormat, 5, 0},
+        {"DataFormat", &SettingsModule::DataFormat, 5, 5}, // CSV with lengths
+        {"DataFormat", &SettingsModule::DataFormat, 6, 0},
         {"MagStep", &SettingsModule::MagStep, 0, 2},
         {"MagStep", &SettingsModule::MagStep, 1, 1},
         {"MagStep", &SettingsModule::MagStep, 4, 4},

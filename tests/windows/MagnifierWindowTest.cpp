@@ -227,12 +227,15 @@ TEST_F(Precision, MagnifierKeepsItsOwnSectionAndComesBackAsLeft) {
     QTest::keyClick(ui(form).Text1, Qt::Key_M, Qt::ControlModifier);
     ASSERT_TRUE(magnifier()->isVisible());
     EXPECT_TRUE(ui(form).named<QAction>("mnuRMagnifier")->isChecked());
-    // Its item comes last in both menus, after a separator.
-    for (QMenu* menu : {ui(form).Edit, ui(form).RightClick}) {
+    // Its item follows the menus' own items, after a separator.
+    for (auto [menu, lastOwn] : {std::pair{ui(form).Edit, ui(form).mnuDOPT},
+                                 std::pair{ui(form).RightClick, ui(form).mnuRoption}}) {
         const QList<QAction*> items = menu->actions();
-        ASSERT_GE(items.size(), 2);
-        EXPECT_TRUE(items[items.size() - 2]->isSeparator());
-        EXPECT_EQ(items.back()->text(), "&Magnifier");
+        const qsizetype own = items.indexOf(lastOwn);
+        ASSERT_GE(own, 0);
+        ASSERT_GT(items.size(), own + 2);
+        EXPECT_TRUE(items[own + 1]->isSeparator());
+        EXPECT_EQ(items[own + 2]->text(), "&Magnifier");
     }
     // Wheel and keys change the factor.
     pointTo({100, 100});

@@ -149,14 +149,14 @@ TEST_F(OptionsDialog, ShowsTheSettingsItOpensWith) {
 }
 
 TEST_F(OptionsDialog, FormatListIsSortedWithoutRegardToCaseAndMatchedByText) {
-    const char* order[] = {"Column format", "CSV format", "delimited by COMMA",
-                           "delimited by SPACE", "delimited by TAB"};
-    const int16_t format[] = {1, 4, 3, 2, 0};
-    for (int position = 0; position < 5; ++position) {
+    const char* order[] = {"Column format",      "CSV format",         "CSV with lengths",
+                           "delimited by COMMA", "delimited by SPACE", "delimited by TAB"};
+    const int16_t format[] = {1, 4, 5, 3, 2, 0};
+    for (int position = 0; position < 6; ++position) {
         SCOPED_TRACE(order[position]);
         frmOPT* d = open();
-        ASSERT_EQ(d->cobFormat->count(), 5);
-        for (int i = 0; i < 5; ++i) {
+        ASSERT_EQ(d->cobFormat->count(), 6);
+        for (int i = 0; i < 6; ++i) {
             EXPECT_EQ(d->cobFormat->itemText(i), order[i]);
         }
         // Opened on the format chosen before, found by its name.

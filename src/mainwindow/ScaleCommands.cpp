@@ -1,0 +1,123 @@
+#include "mainwindow/ScaleCommands.h"
+
+#include "dialogs/frmScale.h"
+#include "platform/MessageService.h"
+#include "platform/PlatformServices.h"
+#include "settings/SettingsModule.h"
+
+#include <QAction>
+#include <QLocale>
+#include <QMenu>
+#include <QMenuBar>
+
+namespace {
+
+// The decimal separator of the user's locale, for texts shown on the screen.
+QChar ShownDecimalPoint() {
+    const QString point = QLocale().decimalPoint();
+    return point.size() == 1 ? point.front() : QLatin1Char('.');
+}
+
+} // namespace
+
+ScaleCommands::ScaleCommands(SettingsModule& settings, PlatformServices& platform, QMenuBar* bar,
+                             QMenu* edit, QMenu* popup, QWidget* window)
+    : QObject(window)
+    , settings_(settings)
+    , platform_(platform)
+    , window_(window) {
+    const auto add = [this](QMenu* menu, QAction*& separator, QAction*& set, QAction*& clear,
+                            const char* prefix) {
+        separator = menu->addSeparator();
+        separator->setObjectName(QStringLiteral("bar%1Scale").arg(QLatin1String(prefix)));
+        set = menu->addAction(QStringLiteral("Set s&cale from the distance..."));
+        set->setObjectName(QStringLiteral("mnu%1Scale").arg(QLatin1String(prefix)));
+        clear = menu->addAction(QStringLiteral("C&lear scale"));
+        clear->setObjectName(QStringLiteral("mnu%1ClearScale").arg(QLatin1String(prefix)));
+        connect(set, &QAction::triggered, this, &ScaleCommands::mnuScale_Click);
+        connect(clear, &QAction::triggered, this, &ScaleCommands::mnuClearScale_Click);
+        set->setEnabled(false); // until a result is shown
+        clear->setEnabled(false);
+    };
+    add(edit, barScale, mnuScale, mnuClearScale, "");
+    add(popup, barRScale, mnuRScale, mnuRClearScale, "R");
+
+    // A view of the last result without a command, like the three before it.
+    mnuLength = bar->addAction(QString());
+    mnuLength->setObjectName(QStringLiteral("mnuLength"));
+    mnuLength->setVisible(false);
+}
+
+void ScaleCommands::Load() {
+    ApplyScale(ReadScale(settings_.IniPath));
+}
+
+void ScaleCommands::ShowResult(int16_t LastDist, int16_t LastDX, int16_t LastDY) {
+    hasResult_ = true;
+    dist_ = LastDist;
+    dX_ = LastDX;
+    dY_ = LastDY;
+    // A distance of nothing cannot give a length per unit.
+    mnuScale->setEnabled(dist_ > 0);
+    mnuRScale->setEnabled(dist_ > 0);
+    ShowLength();
+}
+
+void ScaleCommands::mnuScale_Click() {
+    if (dist_ <= 0) {
+        return;
+    }
+    frmScale dialog(dist_, scale_, platform_, window_);
+    if (dialog.exec() != QDialog::Accepted || !dialog.Chosen()) {
+        return;
+    }
+    ApplyScale(dialog.Chosen());
+    if (!WriteScale(settings_.IniPath, scale_)) {
+        platform_.messages.ShowMessage(
+            window_, QStringLiteral("The scale could not be saved to %1.\n\nIt applies until "
+                                    "Linealis ends.")
+                         .arg(settings_.IniPath));
+    }
+}
+
+void ScaleCommands::mnuClearScale_Click() {
+    ApplyScale(std::nullopt);
+    if (!WriteScale(settings_.IniPath, std::nullopt)) {
+        platform_.messages.ShowMessage(
+            window_, QStringLiteral("The scale could not be cleared in %1.\n\nIt is not used "
+                                    "until Linealis ends, but the next start will find it.")
+                         .arg(settings_.IniPath));
+    }
+}
+
+void ScaleCommands::ApplyScale(const std::optional<LengthScale>& scale) {
+    scale_ = scale;
+    mnuClearScale->setEnabled(scale_.has_value());
+    mnuRClearScale->setEnabled(scale_.has_value());
+    ShowLength();
+}
+
+void ScaleCommands::ShowLength() {
+    mnuLength->setVisible(scale_.has_value());
+    if (!scale_) {
+        mnuLength->setText(QString());
+        mnuLength->setToolTip(QString());
+        return;
+    }
+    // "&" would be taken for a mnemonic in a unit typed by the user.
+    const auto shown = [](QString text) {
+        return text.replace(QLatin1Char('&'), QStringLiteral("&&"));
+    };
+    if (!hasResult_) {
+        // Like the three items before it, a caption without a value until the first result.
+        mnuLength->setText(shown(scale_->Unit));
+        mnuLength->setToolTip(QString());
+        return;
+    }
+    const QChar point = ShownDecimalPoint();
+    const auto inUnit = [&](int16_t units) {
+        return FormatLength(*scale_, units, point) + QLatin1Char(' ') + scale_->Unit;
+    };
+    mnuLength->setText(shown(QStringLiteral("= ") + inUnit(dist_)));
+    mnuLength->setToolTip(QStringLiteral("dX = %1, dY = %2").arg(inUnit(dX_), inUnit(dY_)));
+}

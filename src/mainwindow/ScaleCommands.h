@@ -1,0 +1,59 @@
+// The real-length part of the main window: "Set s&cale from the distance..." and "C&lear scale"
+// at the end of the Edit menu and of the picture's pop-up, and the fourth result item of the
+// menu bar, right of "dY", that shows the last distance in the scale's unit. The scale is kept
+// in lq.ini and stays when the picture is replaced.
+#pragma once
+
+#include "records/Scale.h"
+
+#include <QObject>
+#include <cstdint>
+#include <optional>
+
+class QAction;
+class QMenu;
+class QMenuBar;
+class QWidget;
+struct PlatformServices;
+struct SettingsModule;
+
+class ScaleCommands : public QObject {
+    Q_OBJECT
+public:
+    // Adds the items to the end of `edit`, `popup` and `bar`; `window` owns the dialog.
+    ScaleCommands(SettingsModule& settings, PlatformServices& platform, QMenuBar* bar, QMenu* edit,
+                  QMenu* popup, QWidget* window);
+
+    QAction* barScale = nullptr;
+    QAction* mnuScale = nullptr;
+    QAction* mnuClearScale = nullptr;
+    QAction* barRScale = nullptr;
+    QAction* mnuRScale = nullptr;
+    QAction* mnuRClearScale = nullptr;
+    QAction* mnuLength = nullptr;
+
+    // Takes the scale kept in lq.ini (at start-up, once the settings file is known).
+    void Load();
+
+    // A new result is shown: its distance, dX and dY in data-file units.
+    void ShowResult(int16_t LastDist, int16_t LastDX, int16_t LastDY);
+
+    // The scale in use, if any.
+    const std::optional<LengthScale>& Current() const { return scale_; }
+
+    void mnuScale_Click();
+    void mnuClearScale_Click();
+
+private:
+    void ApplyScale(const std::optional<LengthScale>& scale);
+    void ShowLength();
+
+    SettingsModule& settings_;
+    PlatformServices& platform_;
+    QWidget* window_;
+    std::optional<LengthScale> scale_;
+    bool hasResult_ = false;
+    int16_t dist_ = 0;
+    int16_t dX_ = 0;
+    int16_t dY_ = 0;
+};

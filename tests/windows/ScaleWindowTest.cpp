@@ -1,0 +1,190 @@
+// The scale in the main window: the dialog that sets it from the last distance, the length item
+// right of "dY", the commands at the end of the Edit menu and the pop-up, and the scale kept
+// across a new picture and a restart.
+#include "dialogs/frmScale.h"
+#include "display/PictureBox.h"
+#include "support/DialogFixture.h"
+#include "support/Files.h"
+#include "support/Form1Fixture.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace testing_support;
+
+class ScaleDialog : public DialogFixture {};
+
+// Input that cannot be taken is explained and the dialog stays open with what was typed.
+TEST_F(ScaleDialog, RefusesBadInputAndStaysOpen) {
+    frmScale dialog(1500, std::nullopt, fake.services);
+    dialog.show();
+    EXPECT_EQ(dialog.lblDistance->text(), "This distance (1500 units) is");
+    EXPECT_EQ(dialog.cobUnit->currentText(), "mm");
+    const struct {
+        const char* length;
+        const char* unit;
+        const char* says;
+    } bad[] = {{"", "mm", "Type the known length"},    {"abc", "mm", "\"abc\" is not a number"},
+               {"-2", "mm", "\"-2\" is not a number"}, {"1.2,3", "mm", "\"1.2,3\" is not a number"},
+               {"0", "mm", "greater than zero"},       {"25.4", "", "Choose or type the unit"},
+               {"25.4", "ninechars", "too long"}};
+    for (const auto& c : bad) {
+        SCOPED_TRACE(c.length + std::string(" ") + c.unit);
+        fake.messages.shown.clear();
+        dialog.txtLength->setText(QString::fromUtf8(c.length));
+        dialog.cobUnit->setCurrentText(QString::fromUtf8(c.unit));
+        dialog.cmdOK->click();
+        ASSERT_EQ(fake.messages.shown.size(), 1);
+        EXPECT_TRUE(fake.messages.shown[0].text.contains(QString::fromUtf8(c.says)))
+            << fake.messages.shown[0].text.toStdString();
+        EXPECT_TRUE(dialog.isVisible());
+        EXPECT_EQ(dialog.result(), QDialog::Rejected);
+        EXPECT_FALSE(dialog.Chosen());
+        EXPECT_EQ(dialog.txtLength->text(), QString::fromUtf8(c.length));
+    }
+    fake.messages.shown.clear();
+    dialog.txtLength->setText(QStringLiteral("25,4"));
+    dialog.cobUnit->setCurrentText(QString::fromUtf8("µm"));
+    dialog.cmdOK->click();
+    EXPECT_TRUE(fake.messages.shown.isEmpty());
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    ASSERT_TRUE(dialog.Chosen());
+    EXPECT_DOUBLE_EQ(dialog.Chosen()->PerUnit, 25.4 / 1500);
+    EXPECT_EQ(dialog.Chosen()->Unit, QString::fromUtf8("µm"));
+}
+
+class ScaleInWindow : public Form1Fixture {
+protected:
+    void startWith(const QByteArray& ini) {
+        writeIni(ini);
+        ASSERT_TRUE(start());
+        QTest::mouseMove(form->windowHandle(), QPoint(2, 2));
+        QTest::mouseMove(form->windowHandle(), QPoint(1, 1));
+        pastePicture();
+    }
+    void pastePicture() {
+        fake.clipboard.bitmap = true;
+        fake.clipboard.image = QImage(QSize(400, 300), QImage::Format_RGB32);
+        fake.clipboard.image.fill(Qt::white);
+        Form1TestAccess::paste_Click(*form);
+    }
+    // A measurement from `a` to `b`, picture-box pixels, by the mouse through the window.
+    void measure(QPoint a, QPoint b) {
+        if (settings.MeasureState == 2) {
+            click(a); // a click clears the result
+        }
+        click(a);
+        move(b);
+        QTest::mouseDClick(form->windowHandle(), Qt::LeftButton, {}, inWindow(b));
+    }
+    QPoint inWindow(QPoint p) const { return ui(form).Picture2->mapTo(form.get(), p); }
+    void move(QPoint p) { QTest::mouseMove(form->windowHandle(), inWindow(p)); }
+    void click(QPoint p) {
+        move(p);
+        QTest::mouseClick(form->windowHandle(), Qt::LeftButton, {}, inWindow(p));
+    }
+    QAction* item(const char* name) const {
+        QAction* found = form->findChild<QAction*>(QString::fromLatin1(name));
+        EXPECT_NE(found, nullptr) << name;
+        return found;
+    }
+    QStringList results() const {
+        return {ui(form).mnudX->text(), ui(form).mnudY->text(), ui(form).mnuDist->text()};
+    }
+    // Runs "Set s&cale from the distance..." and answers its dialog.
+    void setScale(const QString& length, const QString& unit) {
+        whenModal<frmScale>([length, unit](frmScale* d) {
+            d->txtLength->setText(length);
+            d->cobUnit->setCurrentText(unit);
+            d->cmdOK->click();
+        });
+        item("mnuScale")->trigger();
+    }
+};
+
+TEST_F(ScaleInWindow, LengthItemAppearsRightOfDyWithTheThreeResultsUnchanged) {
+    startWith("[options]\nMagRate=2\nSloped=0\n");
+    QAction* length = item("mnuLength");
+    const QList<QAction*> bar = form->menuBar()->actions();
+    EXPECT_EQ(bar.indexOf(length), bar.indexOf(ui(form).mnudY) + 1);
+    EXPECT_EQ(bar.last(), length);
+    EXPECT_FALSE(length->isVisible());
+    EXPECT_FALSE(item("mnuScale")->isEnabled()); // no distance yet
+    EXPECT_FALSE(item("mnuClearScale")->isEnabled());
+
+    measure({10, 20}, {70, 100}); // 60 × 80 pixels: 1500 units
+    EXPECT_EQ(results(), QStringList({"dX=900", "dY=1200", "Dist.=1500"}));
+    EXPECT_TRUE(item("mnuScale")->isEnabled());
+    EXPECT_TRUE(item("mnuRScale")->isEnabled());
+    EXPECT_FALSE(length->isVisible());
+
+    setScale(QStringLiteral("25,4"), QStringLiteral("mm"));
+    EXPECT_TRUE(length->isVisible());
+    EXPECT_EQ(length->text(), "= 25.40 mm");
+    EXPECT_EQ(length->toolTip(), "dX = 15.24 mm, dY = 20.32 mm");
+    EXPECT_EQ(results(), QStringList({"dX=900", "dY=1200", "Dist.=1500"}));
+    EXPECT_TRUE(item("mnuClearScale")->isEnabled());
+    EXPECT_TRUE(item("mnuRClearScale")->isEnabled());
+
+    // Another segment, on a new picture: the scale stays.
+    pastePicture();
+    measure({0, 0}, {30, 40});
+    EXPECT_EQ(results(), QStringList({"dX=450", "dY=600", "Dist.=750"}));
+    EXPECT_EQ(length->text(), "= 12.70 mm");
+    EXPECT_EQ(length->toolTip(), "dX = 7.62 mm, dY = 10.16 mm");
+
+    // A cancelled dialog changes nothing.
+    whenModal<frmScale>([](frmScale* d) {
+        d->txtLength->setText(QStringLiteral("1"));
+        d->cmdCancel->click();
+    });
+    item("mnuRScale")->trigger();
+    EXPECT_EQ(length->text(), "= 12.70 mm");
+
+    item("mnuRClearScale")->trigger();
+    EXPECT_FALSE(length->isVisible());
+    EXPECT_FALSE(item("mnuClearScale")->isEnabled());
+    EXPECT_EQ(results(), QStringList({"dX=450", "dY=600", "Dist.=750"}));
+}
+
+TEST_F(ScaleInWindow, CommandsCloseTheEditMenuAndThePopupAfterASeparator) {
+    startWith("[options]\nMagRate=2\n");
+    const QList<QAction*> edit = ui(form).Edit->actions();
+    QMenu* popup = form->findChild<QMenu*>(QStringLiteral("RightClick"));
+    ASSERT_NE(popup, nullptr);
+    const QList<QAction*> right = popup->actions();
+    for (const QList<QAction*>& menu : {edit, right}) {
+        ASSERT_GE(menu.size(), 3);
+        EXPECT_TRUE(menu[menu.size() - 3]->isSeparator());
+        EXPECT_EQ(menu[menu.size() - 2]->text(), "Set s&cale from the distance...");
+        EXPECT_EQ(menu[menu.size() - 1]->text(), "C&lear scale");
+    }
+    EXPECT_LT(edit.indexOf(ui(form).mnuDOPT), edit.size() - 3); // the items before stay first
+}
+
+// The scale set in one run is there in the next, with the options entries as they were.
+TEST_F(ScaleInWindow, KeptAcrossARestart) {
+    const QByteArray options = "[options]\nMagRate=4\nPenWidth=2\nSloped=2\ndelimiter=1\n";
+    startWith(options);
+    measure({0, 0}, {100, 0}); // 100 pixels at 200 %: 750 units
+    setScale(QStringLiteral("5"), QStringLiteral("in"));
+    form.reset();
+    EXPECT_TRUE(ReadBytes(settings.IniPath).startsWith(options));
+
+    settings = SettingsModule{};
+    settings.IniPath = xdg.iniPath();
+    ASSERT_TRUE(start());
+    QAction* length = item("mnuLength");
+    EXPECT_TRUE(length->isVisible());
+    EXPECT_EQ(length->text(), "in"); // no result yet
+    EXPECT_TRUE(item("mnuClearScale")->isEnabled());
+    pastePicture();
+    measure({0, 0}, {0, 50});
+    EXPECT_EQ(length->text(), "= 2.50 in");
+}
+
+} // namespace
