@@ -112,10 +112,10 @@ TEST_F(Form1Shell, MenusHoldTheirItemsInOrderAndResultsStandRightOfAbout) {
 
     EXPECT_EQ(names(ui(form).File->actions()),
               QStringList({"mnuOpen", "Reroad", "Topen", "mnuSnP", "bar", "End"}));
-    EXPECT_EQ(names(ui(form).Edit->actions()),
-              QStringList({"Undo", "mnuRedoraw", "paste", "mnuFromSA", "bar7", "mnuNOTEPAD",
-                           "mnuDOPT", "barMagnifier", "mnuMagnifier", "barScale", "mnuScale",
-                           "mnuClearScale"}));
+    EXPECT_EQ(
+        names(ui(form).Edit->actions()),
+        QStringList({"Undo", "mnuRedoraw", "paste", "mnuFromSA", "bar7", "mnuNOTEPAD", "mnuDOPT",
+                     "barMagnifier", "mnuMagnifier", "barScale", "mnuScale", "mnuClearScale"}));
     EXPECT_EQ(names(ui(form).RightClick->actions()),
               QStringList({"mnuRsource", "rsave", "mnurSnP", "Rpaste", "rreroad", "Ropen", "bar5",
                            "mnuRreset", "bar6", "mnuRoption", "barRMagnifier", "mnuRMagnifier",
