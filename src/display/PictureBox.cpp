@@ -2,6 +2,7 @@
 
 #include "display/EventCodes.h"
 
+#include <QBackingStore>
 #include <QMouseEvent>
 #include <QPaintEngine>
 #include <QPaintEvent>
@@ -288,11 +289,22 @@ bool sameShape(const PictureBox::LineStyle styleA, bool visibleA, const QLineF& 
 void PictureBox::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
     const QRegion region = event->region() & rect();
-    lastPaintInvertedOnly_ = invertChanges(painter, region);
-    lastPaintInPlace_ = lastPaintInvertedOnly_ || paintInPlace(painter, region);
+    // A paint into the window's own pixels, not a picture of the box made elsewhere (grab(),
+    // render()), which leaves what the window shows as it was.
+    QPaintEngine* engine = painter.paintEngine();
+    QBackingStore* store = backingStore();
+    const bool toWindow = engine != nullptr && store != nullptr &&
+                          engine->paintDevice() == store->paintDevice();
+    lastPaintInvertedOnly_ = toWindow && invertChanges(painter, region);
+    lastPaintInPlace_ = lastPaintInvertedOnly_ || paintInPlace(painter, region, toWindow);
+    if (!lastPaintInPlace_) {
+        paintThroughPainter(painter, region);
+    }
+    if (!toWindow) {
+        return;
+    }
     if (!lastPaintInPlace_) {
         shown_.valid = false;
-        paintThroughPainter(painter, region);
     }
     // Every paint leaves the current lines wherever the window shows the box: the regions of
     // their changes were all part of this one.
@@ -321,16 +333,16 @@ bool PictureBox::invertChanges(QPainter& painter, const QRegion& region) {
     }
     const QPoint offset(int(transform.dx()), int(transform.dy()));
     if (target->constBits() != shown_.bits || target->bytesPerLine() != shown_.bytesPerLine ||
-        target->size() != shown_.size || offset != shown_.offset ||
-        engine->systemClip() != shown_.clip) {
+        target->size() != shown_.size || offset != shown_.offset) {
         return false;
     }
+    const QRegion clip = engine->systemClip();
     // The region painted must be exactly the lines' changes as far as the window shows them:
     // anything more (an exposed part) needs the picture.
     const auto inWindow = [&](const QRegion& part) {
         QRegion within = part.translated(offset) & target->rect();
-        if (!shown_.clip.isEmpty()) {
-            within &= shown_.clip;
+        if (!clip.isEmpty()) {
+            within &= clip;
         }
         return within;
     };
@@ -341,6 +353,13 @@ bool PictureBox::invertChanges(QPainter& painter, const QRegion& region) {
     const bool widthChanged = lineWidth_ != shown_.width;
     auto* bits = const_cast<uchar*>(target->constBits());
     const qsizetype bpl = target->bytesPerLine();
+    // Every pixel of a line the window shows lies within its region, so where the box is
+    // shown as one rectangle (a scroll area's viewport) each line is stepped along once over
+    // all of it; else piece by piece.
+    QRegion pieces = allowed;
+    if (const QRegion seen = visibleRegion(); seen.rectCount() == 1) {
+        pieces = QRegion(seen.boundingRect().translated(offset) & target->rect());
+    }
     for (int i = 0; i < kLineCount; ++i) {
         const Shape& before = shown_.lines[size_t(i)];
         const Shape& now = lines_[size_t(i)];
@@ -348,7 +367,7 @@ bool PictureBox::invertChanges(QPainter& painter, const QRegion& region) {
                                        now.visible, now.line)) {
             continue;
         }
-        for (const QRect& part : allowed) {
+        for (const QRect& part : pieces) {
             uchar* at = bits + part.top() * bpl + qsizetype(part.left()) * 4;
             const QRect piece = part.translated(-offset);
             if (before.visible) {
@@ -371,7 +390,7 @@ void PictureBox::paintPiece(uchar* bits, qsizetype stride, const QRect& area) co
     }
 }
 
-bool PictureBox::paintInPlace(QPainter& painter, const QRegion& region) {
+bool PictureBox::paintInPlace(QPainter& painter, const QRegion& region, bool toWindow) {
     // When the painter draws straight into a plain 32-bit image at whole-pixel offsets (the
     // window's backing store, or an image the window is rendered into), the picture and the
     // lines are written into that image directly. A mouse move then costs about one copy of
@@ -407,12 +426,13 @@ bool PictureBox::paintInPlace(QPainter& painter, const QRegion& region) {
         paintPiece(bits + part.top() * bpl + qsizetype(part.left()) * 4, bpl,
                    part.translated(-offset));
     }
-    shown_.bits = target->constBits();
-    shown_.bytesPerLine = bpl;
-    shown_.size = target->size();
-    shown_.offset = offset;
-    shown_.clip = engine->systemClip();
-    shown_.valid = true;
+    if (toWindow) {
+        shown_.bits = target->constBits();
+        shown_.bytesPerLine = bpl;
+        shown_.size = target->size();
+        shown_.offset = offset;
+        shown_.valid = true;
+    }
     return true;
 }
 

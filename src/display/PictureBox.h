@@ -89,7 +89,7 @@ private:
     // The picture and the lines within `area` (box pixels) into 32-bit rows that start at
     // `bits` and lie `stride` bytes apart.
     void paintPiece(uchar* bits, qsizetype stride, const QRect& area) const;
-    bool paintInPlace(QPainter& painter, const QRegion& region);
+    bool paintInPlace(QPainter& painter, const QRegion& region, bool toWindow);
     void paintThroughPainter(QPainter& painter, const QRegion& region);
 
     QImage picture_;
@@ -101,8 +101,8 @@ private:
     bool lastPaintInvertedOnly_ = false;
 
     // What the window's pixels hold since the last paint: the lines as they were drawn and
-    // where they were drawn (the image's memory, its row length and the box's offset and
-    // clip in it). A move inverts the lines that changed since, when nothing else moved.
+    // where they were drawn (the image's memory, its row length and the box's offset in it).
+    // A move inverts the lines that changed since, when nothing else moved.
     struct Shown {
         std::array<Shape, kLineCount> lines{};
         int width = 1;
@@ -110,7 +110,6 @@ private:
         qsizetype bytesPerLine = 0;
         QSize size;
         QPoint offset;
-        QRegion clip;
         bool valid = false;
     };
     Shown shown_;
