@@ -293,8 +293,8 @@ void PictureBox::paintEvent(QPaintEvent* event) {
     // render()), which leaves what the window shows as it was.
     QPaintEngine* engine = painter.paintEngine();
     QBackingStore* store = backingStore();
-    const bool toWindow = engine != nullptr && store != nullptr &&
-                          engine->paintDevice() == store->paintDevice();
+    const bool toWindow =
+        engine != nullptr && store != nullptr && engine->paintDevice() == store->paintDevice();
     lastPaintInvertedOnly_ = toWindow && invertChanges(painter, region);
     lastPaintInPlace_ = lastPaintInvertedOnly_ || paintInPlace(painter, region, toWindow);
     if (!lastPaintInPlace_) {

@@ -132,27 +132,31 @@ TEST_F(LineOverlay, AMoveInvertsOnlyTheLinesThatChanged) {
     };
     const Step steps[] = {
         {"a guide line moves", [&] { box.SetLine(0, QLineF(0, 31, 239, 31)); }, true},
-        {"both guide lines move", [&] {
+        {"both guide lines move",
+         [&] {
              box.SetLine(0, QLineF(0, 90, 239, 90));
              box.SetLine(1, QLineF(51, 0, 51, 179));
-         }, true},
-        {"a slanted line turns across the others", [&] {
-             box.SetLine(2, QLineF(0, 0, 239, 179));
-         }, true},
-        {"the rubber band appears", [&] {
+         },
+         true},
+        {"a slanted line turns across the others", [&] { box.SetLine(2, QLineF(0, 0, 239, 179)); },
+         true},
+        {"the rubber band appears",
+         [&] {
              box.SetLine(4, QLineF(20, 20, 200, 150));
              box.SetLineVisible(4, true);
-         }, true},
+         },
+         true},
         {"a line is hidden", [&] { box.SetLineVisible(1, false); }, true},
         {"the width changes", [&] { box.SetLineWidth(3); }, true},
         {"a style changes", [&] { box.SetLineStyle(0, PictureBox::LineStyle::Solid); }, true},
-        {"a move with another part to repaint", [&] {
+        {"a move with another part to repaint",
+         [&] {
              box.SetLine(0, QLineF(0, 100, 239, 100));
              box.update(QRect(150, 150, 40, 20));
-         }, false},
-        {"a move after the picture was repainted", [&] {
-             box.SetLine(2, QLineF(30, 179, 200, 0));
-         }, true},
+         },
+         false},
+        {"a move after the picture was repainted", [&] { box.SetLine(2, QLineF(30, 179, 200, 0)); },
+         true},
     };
     for (const Step& step : steps) {
         SCOPED_TRACE(step.what);
@@ -214,9 +218,9 @@ TEST(LineRegion, CoversTheLineWithinTheShownPart) {
             }
             // Bands are at most 64 rows high, and as wide as the line is within them.
             const int reach = width / 2 + 2 + 64;
-            EXPECT_TRUE(shown.adjusted(-reach, -reach, reach, reach)
-                            .contains(region.boundingRect()) ||
-                        region.isEmpty());
+            EXPECT_TRUE(
+                shown.adjusted(-reach, -reach, reach, reach).contains(region.boundingRect()) ||
+                region.isEmpty());
         }
     }
     // A line wholly outside the shown part costs nothing.
@@ -274,10 +278,8 @@ TEST(LineOverlayScrolled, ScrollingBetweenMovesLeavesNoTrace) {
     box->SetLineVisible(1, true);
     const auto shownEqualsRendered = [&] {
         QCoreApplication::processEvents();
-        const QImage shown = host.screen()
-                                 ->grabWindow(host.winId())
-                                 .toImage()
-                                 .convertToFormat(QImage::Format_RGB32);
+        const QImage shown =
+            host.screen()->grabWindow(host.winId()).toImage().convertToFormat(QImage::Format_RGB32);
         const QImage rendered = host.grab().toImage().convertToFormat(QImage::Format_RGB32);
         return shown == rendered;
     };
