@@ -153,10 +153,9 @@ public:
     QScrollArea& host() { return *host_; }
 
     // Shows `drawing`; the scroll area takes the picture's size within the shown area.
-    void show(const QImage& picture, const ScaledImage& drawing) {
+    void show(const QImage& picture, const ScaledImage& drawing, QSize area = kShownArea) {
         box_->SetImage(picture, drawing);
-        const QSize size =
-            drawing.isNull() ? QSize(320, 240) : drawing.size().boundedTo(kShownArea);
+        const QSize size = drawing.isNull() ? QSize(320, 240) : drawing.size().boundedTo(area);
         const Qt::ScrollBarPolicy bars = drawing.isNull() || drawing.size() == size
                                              ? Qt::ScrollBarAlwaysOff
                                              : Qt::ScrollBarAsNeeded;
@@ -329,18 +328,32 @@ void crossHairFigures(int runs) {
                 freeAngle / axis);
 
     // The free-angle cross spans the whole picture; only the part on the screen should cost.
+    // The large picture is measured twice: in a window of the small picture's size, where only
+    // the picture differs, and in the full-size window, where more of the line is shown.
+    const QSize smallSize(1000, 750);
     Stage small;
     {
-        const QImage picture = patterned(QSize(1000, 750), QImage::Format_RGB32);
+        const QImage picture = patterned(smallSize, QImage::Format_RGB32);
         small.show(picture, ScaledImage(picture, 2));
+    }
+    Stage largeInSmall;
+    {
+        const QImage picture = patterned(QSize(8000, 6000), QImage::Format_RGB32);
+        largeInSmall.show(picture, ScaledImage(picture, 2), smallSize);
     }
     small.startMeasuring(CursorShape::FreeAngle);
     const Cost smallMove = small.moveCost(moves);
+    largeInSmall.startMeasuring(CursorShape::FreeAngle);
+    const Cost largeInSmallMove = largeInSmall.moveCost(moves);
     stage.startMeasuring(CursorShape::FreeAngle);
     const Cost largeMove = stage.moveCost(moves);
     printCost("free-angle move, 1000 x 750", smallMove);
+    printCost("free-angle move, 8000 x 6000 in it", largeInSmallMove);
     printCost("free-angle move, 8000 x 6000", largeMove);
-    std::printf("  free angle 8000 x 6000 / 1000 x 750 %6.2f   (bar: at most 1.1)\n",
+    std::printf("  free angle 8000 x 6000 / 1000 x 750, same window %6.2f   (bar: at most 1.1)\n",
+                largeInSmallMove.cpu / smallMove.cpu);
+    std::printf("  free angle 8000 x 6000 / 1000 x 750, each window its size %6.2f   (longer "
+                "lines shown; no bar)\n",
                 largeMove.cpu / smallMove.cpu);
 }
 
