@@ -17,6 +17,7 @@
 #include "settings/SettingsModule.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
@@ -24,6 +25,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTemporaryDir>
+#include <QWindow>
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -79,6 +81,21 @@ void flushToScreen() {
     QCoreApplication::processEvents();
     if (QGuiApplication::platformName() == QLatin1String("xcb")) {
         QGuiApplication::sync();
+    }
+}
+
+// Until the window is on the screen and the window manager's answers (its placement, a
+// resize) have been handled, so that no late repaint falls into a measurement.
+void settle(QWidget& window) {
+    QElapsedTimer waited;
+    waited.start();
+    while (window.windowHandle() != nullptr && !window.windowHandle()->isExposed() &&
+           waited.elapsed() < 5000) {
+        flushToScreen();
+    }
+    waited.restart();
+    while (waited.elapsed() < 200) {
+        flushToScreen();
     }
 }
 
@@ -162,9 +179,13 @@ public:
         host_->setHorizontalScrollBarPolicy(bars);
         host_->setVerticalScrollBarPolicy(bars);
         host_->setGeometry(QRect(QPoint(0, 0), size));
+        const bool newWindow = !window_.isVisible() || window_.size() != size;
         window_.resize(size);
         if (!window_.isVisible()) {
             window_.show();
+        }
+        if (newWindow) {
+            ::settle(window_);
         }
         flushToScreen();
     }
@@ -426,6 +447,7 @@ void imageFigures(int runs) {
     patterned(QSize(6000, 4000), QImage::Format_RGB888).save(path, "BMP");
     const Cost decode = medianCost(runs, [&](int) { LoadImageFile(path); });
     Stage stage;
+    stage.show(LoadImageFile(path), ScaledImage(LoadImageFile(path), 3)); // the window in place
     const Cost openAndShow = medianCost(runs, [&](int) {
         const QImage picture = LoadImageFile(path); // kept in its own format, as the program does
         stage.show(picture, ScaledImage(picture, 3));

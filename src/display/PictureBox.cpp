@@ -76,8 +76,11 @@ void PictureBox::SetLineWidth(int width) {
 }
 
 namespace {
-// What one more rectangle costs when a line is repainted, in pixels copied.
-constexpr double kBandCost = 600;
+// What one more rectangle of a line's region costs, in pixels. A move inverts only the line's
+// own pixels, whatever the region; the region's pixels are only handed to the window system,
+// while each rectangle costs the repaint machinery and the flush a request of its own: few tall
+// bands are cheaper than many that hug the line.
+constexpr double kBandCost = 16384;
 } // namespace
 
 QRegion PictureBox::LineRegion(QLineF line, int width) {
