@@ -2,11 +2,18 @@
 // that the figures hold on a slow or busy machine too. Not a test: it prints and exits 0.
 //
 //   linealis_bench [--quick]
-#include "platform/ImageLoader.h"
+//
+// The picture box sits in a scroll area as the main window holds it, at the size the window
+// gives it on a 1920 x 1200 screen (1900 x 1110). Mouse moves are mouse events sent through
+// the application's event dispatch; each is timed until its repaint has been flushed to the
+// window system (on xcb until the X server has answered a round trip). Costs are CPU time of
+// this process (the X server's own work is not counted) and, beside them, the time until the
+// pixels are on the screen.
 #include "display/LineControl.h"
 #include "display/PictureBox.h"
 #include "display/ScaledImage.h"
 #include "mainwindow/Measurement.h"
+#include "platform/ImageLoader.h"
 #include "settings/SettingsModule.h"
 
 #include <QApplication>
@@ -14,89 +21,85 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QMouseEvent>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTemporaryDir>
+#include <QWindow>
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <functional>
-#include <sys/resource.h>
+#include <optional>
 #include <vector>
 
 namespace {
 
-// The median of `runs` timings of `work`, in milliseconds.
-double medianMs(int runs, const std::function<void()>& work) {
-    std::vector<double> times;
+// The area the main window gives its picture on a 1920 x 1200 screen.
+constexpr QSize kShownArea(1900, 1110);
+
+double nowMs(clockid_t clock) {
+    timespec at{};
+    clock_gettime(clock, &at);
+    return double(at.tv_sec) * 1e3 + double(at.tv_nsec) / 1e6;
+}
+
+// CPU time of this process and time on the clock of one piece of work, in milliseconds.
+struct Cost {
+    double cpu = 0;
+    double wall = 0;
+};
+
+Cost measure(const std::function<void()>& work) {
+    const double cpu0 = nowMs(CLOCK_PROCESS_CPUTIME_ID);
+    const double wall0 = nowMs(CLOCK_MONOTONIC);
+    work();
+    return {nowMs(CLOCK_PROCESS_CPUTIME_ID) - cpu0, nowMs(CLOCK_MONOTONIC) - wall0};
+}
+
+double median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values.empty() ? 0 : values[values.size() / 2];
+}
+
+// The median CPU and wall times of `runs` runs of `work` (`step` gets the run's number).
+Cost medianCost(int runs, const std::function<void(int)>& work) {
+    std::vector<double> cpu;
+    std::vector<double> wall;
     for (int i = 0; i < runs; ++i) {
-        QElapsedTimer timer;
-        timer.start();
-        work();
-        times.push_back(timer.nsecsElapsed() / 1e6);
+        const Cost cost = measure([&] { work(i); });
+        cpu.push_back(cost.cpu);
+        wall.push_back(cost.wall);
     }
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
+    return {median(cpu), median(wall)};
 }
 
-double peakMiB() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss / 1024.0;
-}
-
-QImage patterned(QSize size, QImage::Format format) {
-    QImage image(size, format);
-    for (int y = 0; y < size.height(); ++y) {
-        uchar* line = image.scanLine(y);
-        for (qsizetype x = 0; x < image.bytesPerLine(); ++x) {
-            line[x] = uchar(x * 7 + y * 3);
-        }
-    }
-    return image;
-}
-
-void imageFigures(int runs) {
-    QTemporaryDir dir;
-    const QString path = dir.filePath("scan.bmp");
-    {
-        const QImage scan = patterned(QSize(6000, 4000), QImage::Format_RGB888);
-        scan.save(path, "BMP");
-    }
-    const double baseline = peakMiB();
-    const double decode = medianMs(runs, [&] { LoadImageFile(path); });
-
-    // Open and show at 150 %: decode, prepare, scale, and paint what a window shows.
-    QWidget window;
-    window.resize(1280, 1000);
-    auto* host = new QScrollArea(&window);
-    host->setGeometry(0, 0, 1280, 1000);
-    auto* box = new PictureBox;
-    host->setWidget(box);
-    window.show();
+// Everything pending painted and handed to the window system, and on xcb the X server done
+// with it (a round trip).
+void flushToScreen() {
     QCoreApplication::processEvents();
-    QImage shown(1280, 1000, QImage::Format_RGB32);
-    const double openAndShow = medianMs(runs, [&] {
-        const QImage picture = LoadImageFile(path); // kept in its own format, as the program does
-        box->SetImage(picture, ScaledImage(picture, 3));
-        window.render(&shown);
-    });
-    const double scaleOnly = medianMs(runs, [&] { ScaledImage(box->Picture(), 3).toImage(); });
-    const double decodedMiB = double(box->Picture().sizeInBytes()) / (1 << 20);
-    const double scaledMiB = 9000.0 * 6000 * 4 / (1 << 20);
-    const double peak = peakMiB() - baseline;
-
-    std::printf("Image, 6000 x 4000 24-bit BMP shown at 150 %%\n");
-    std::printf("  decode alone                 %8.1f ms\n", decode);
-    std::printf("  scaling the whole image       %8.1f ms (made only as it is shown)\n", scaleOnly);
-    std::printf("  open and show                %8.1f ms\n", openAndShow);
-    std::printf("  open and show / decode       %8.2f   (bar: at most 1.50)\n",
-                openAndShow / decode);
-    std::printf("  peak memory above start      %8.0f MiB (bar: decoded %.0f + scaled %.0f + 64 "
-                "= %.0f MiB)\n",
-                peak, decodedMiB, scaledMiB, decodedMiB + scaledMiB + 64);
+    if (QGuiApplication::platformName() == QLatin1String("xcb")) {
+        QGuiApplication::sync();
+    }
 }
 
-// Resident memory of this process and its peak since the last reset, in MiB (/proc).
+// Until the window is on the screen and the window manager's answers (its placement, a
+// resize) have been handled, so that no late repaint falls into a measurement.
+void settle(QWidget& window) {
+    QElapsedTimer waited;
+    waited.start();
+    while (window.windowHandle() != nullptr && !window.windowHandle()->isExposed() &&
+           waited.elapsed() < 5000) {
+        flushToScreen();
+    }
+    waited.restart();
+    while (waited.elapsed() < 200) {
+        flushToScreen();
+    }
+}
+
+// A field of this process's /proc status in MiB (VmRSS, VmHWM).
 double statusMiB(const char* field) {
     QFile status(QStringLiteral("/proc/self/status"));
     if (!status.open(QIODevice::ReadOnly)) {
@@ -115,16 +118,349 @@ double statusMiB(const char* field) {
     return 0;
 }
 
-// Starts a new peak (VmHWM) at what is resident now.
-void resetPeak() {
+// Starts a new peak (VmHWM) at what is resident now; false where the kernel does not allow it.
+bool resetPeak() {
     QFile refs(QStringLiteral("/proc/self/clear_refs"));
-    if (refs.open(QIODevice::WriteOnly)) {
-        refs.write("5");
-    }
+    return refs.open(QIODevice::WriteOnly) && refs.write("5") == 1;
 }
 
-// A large grey scan, a PNG of a few hundred kilobytes that decodes to 250 MiB: opened and shown
-// at 100 % in a window of 1280 x 1000, it is kept in 8 bits and only what is shown is converted.
+QImage patterned(QSize size, QImage::Format format) {
+    QImage image(size, format);
+    for (int y = 0; y < size.height(); ++y) {
+        uchar* line = image.scanLine(y);
+        for (qsizetype x = 0; x < image.bytesPerLine(); ++x) {
+            line[x] = uchar(x * 7 + y * 3);
+        }
+    }
+    return image;
+}
+
+// The picture box as the main window holds it: in a scroll area without a frame, its lines
+// bound and moved as the window moves them.
+class Stage {
+public:
+    Stage() {
+        host_ = new QScrollArea(&window_);
+        host_->setFrameShape(QFrame::NoFrame);
+        host_->setWidgetResizable(false);
+        host_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        box_ = new PictureBox;
+        box_->setCursor(Qt::BlankCursor);
+        host_->setWidget(box_);
+        using Style = PictureBox::LineStyle;
+        guide_[0].Bind(box_, 0, Style::Dashed, 15, 15);
+        guide_[1].Bind(box_, 1, Style::Dashed, 15, 15);
+        frozen_[0].Bind(box_, 2, Style::Solid, 15, 15);
+        frozen_[1].Bind(box_, 3, Style::Solid, 15, 15);
+        band_.Bind(box_, 4, Style::Dotted, 15, 15);
+        QObject::connect(box_, &PictureBox::MouseMove, [this](int, int, float X, float Y) {
+            if (measure_) {
+                apply(measure_->MouseMove(X, Y, float(box_->width() * 15),
+                                          float(box_->height() * 15)));
+            }
+        });
+        QObject::connect(box_, &PictureBox::MouseDown, [this](int Button, int, float X, float Y) {
+            if (measure_) {
+                apply(measure_->MouseDown(Button, X, Y));
+            }
+        });
+    }
+
+    PictureBox& box() { return *box_; }
+    QScrollArea& host() { return *host_; }
+
+    // Shows `drawing`; the scroll area takes the picture's size within the shown area.
+    void show(const QImage& picture, const ScaledImage& drawing, QSize area = kShownArea) {
+        box_->SetImage(picture, drawing);
+        const QSize size = drawing.isNull() ? QSize(320, 240) : drawing.size().boundedTo(area);
+        const Qt::ScrollBarPolicy bars = drawing.isNull() || drawing.size() == size
+                                             ? Qt::ScrollBarAlwaysOff
+                                             : Qt::ScrollBarAsNeeded;
+        host_->setHorizontalScrollBarPolicy(bars);
+        host_->setVerticalScrollBarPolicy(bars);
+        host_->setGeometry(QRect(QPoint(0, 0), size));
+        const bool newWindow = !window_.isVisible() || window_.size() != size;
+        window_.resize(size);
+        if (!window_.isVisible()) {
+            window_.show();
+        }
+        if (newWindow) {
+            ::settle(window_);
+        }
+        flushToScreen();
+    }
+
+    // A new measurement with the cross-hair in `shape`.
+    void startMeasuring(int16_t shape) {
+        settings_.CursorShape = shape;
+        settings_.MagStep = 2;
+        settings_.SlopeLocked = 0;
+        settings_.MeasureState =
+            shape == CursorShape::FreeAngle ? MeasureState::LockSlope : MeasureState::StartPoint;
+        measure_.emplace(settings_);
+        guide_[0].SetVisible(true);
+        guide_[1].SetVisible(true);
+        flushToScreen();
+    }
+
+    // The mouse at `at` (pixels of the box), as the window system delivers it.
+    void move(QPoint at) {
+        QMouseEvent event(QEvent::MouseMove, QPointF(at), QPointF(box_->mapTo(&window_, at)),
+                          QPointF(box_->mapToGlobal(at)), Qt::NoButton, Qt::NoButton,
+                          Qt::NoModifier);
+        QApplication::sendEvent(box_, &event);
+    }
+    void click(QPoint at) {
+        for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+            QMouseEvent event(type, QPointF(at), QPointF(box_->mapTo(&window_, at)),
+                              QPointF(box_->mapToGlobal(at)), Qt::LeftButton,
+                              type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton,
+                              Qt::NoModifier);
+            QApplication::sendEvent(box_, &event);
+        }
+        flushToScreen();
+    }
+
+    // A point of the shown part of the box for move number `step`, off the centre lines.
+    QPoint pathPoint(int step) const {
+        const QRect seen = box_->visibleRegion().boundingRect();
+        return seen.topLeft() + QPoint((137 + 53 * step) % std::max(seen.width() - 1, 1),
+                                       (91 + 41 * step) % std::max(seen.height() - 1, 1));
+    }
+
+    // The median cost of one move of the cross-hair, until it is on the screen.
+    Cost moveCost(int moves) {
+        // A first move puts the cross on the screen.
+        move(pathPoint(moves));
+        flushToScreen();
+        return medianCost(moves, [&](int step) {
+            move(pathPoint(step));
+            flushToScreen();
+        });
+    }
+
+    void hideLines() {
+        for (LineControl* line : {&guide_[0], &guide_[1], &frozen_[0], &frozen_[1], &band_}) {
+            line->SetVisible(false);
+        }
+        measure_.reset();
+        flushToScreen();
+    }
+
+private:
+    // What the main window does with a measurement's changes, for the lines.
+    void apply(const MeasureUpdate& update) {
+        const auto place = [](LineControl& line, const std::optional<LineEnds>& ends) {
+            if (ends) {
+                line.SetEnds(ends->X1, ends->Y1, ends->X2, ends->Y2);
+            }
+        };
+        place(guide_[0], update.GuideLines[0]);
+        place(guide_[1], update.GuideLines[1]);
+        place(band_, update.RubberBand);
+        place(frozen_[0], update.FrozenLines[0]);
+        place(frozen_[1], update.FrozenLines[1]);
+        if (update.FrozenLinesVisible) {
+            frozen_[0].SetVisible(*update.FrozenLinesVisible);
+            frozen_[1].SetVisible(*update.FrozenLinesVisible);
+        }
+        if (update.RubberBandVisible) {
+            band_.SetVisible(*update.RubberBandVisible);
+        }
+    }
+
+    QWidget window_;
+    QScrollArea* host_ = nullptr;
+    PictureBox* box_ = nullptr;
+    SettingsModule settings_;
+    std::optional<MeasureLogic> measure_;
+    LineControl guide_[2];
+    LineControl frozen_[2];
+    LineControl band_;
+};
+
+// One page down (or back up at the bottom): the whole viewport painted anew.
+Cost pageCost(Stage& stage, int runs) {
+    QScrollBar* bar = stage.host().verticalScrollBar();
+    return medianCost(runs, [&](int step) {
+        bar->setValue(step % 2 == 0 ? bar->pageStep() : 0);
+        flushToScreen();
+    });
+}
+
+void printCost(const char* what, Cost cost) {
+    std::printf("  %-34s %8.3f ms CPU %8.3f ms to the screen\n", what, cost.cpu, cost.wall);
+}
+
+void crossHairFigures(int runs) {
+    const int moves = 40 * runs;
+    Stage stage;
+    {
+        const QImage picture = patterned(QSize(8000, 6000), QImage::Format_RGB32);
+        stage.show(picture, ScaledImage(picture, 2));
+    }
+    stage.box().SetLineWidth(1);
+    const Cost page = pageCost(stage, runs * 3);
+
+    struct Shape {
+        const char* name;
+        int16_t code;
+        bool rubberBand;
+        int width;
+    };
+    const Shape shapes[] = {
+        {"vertical/horizontal cross", CursorShape::LargeCross, false, 1},
+        {"vertical/horizontal cross, width 5", CursorShape::LargeCross, false, 5},
+        {"small cross", CursorShape::SmallCross, false, 1},
+        {"small cross with rubber band", CursorShape::SmallCross, true, 1},
+        {"free-angle cross", CursorShape::FreeAngle, false, 1},
+        {"free-angle cross, width 5", CursorShape::FreeAngle, false, 5},
+    };
+    std::printf("Cross-hair over an 8000 x 6000 picture at 100 %%, shown %d x %d\n",
+                kShownArea.width(), kShownArea.height());
+    printCost("page down (whole viewport)", page);
+    double worst = 0;
+    double axis = 0;
+    double freeAngle = 0;
+    for (const Shape& shape : shapes) {
+        stage.box().SetLineWidth(shape.width);
+        stage.startMeasuring(shape.code);
+        if (shape.rubberBand) {
+            stage.click(stage.pathPoint(7)); // the start point: the band follows the mouse
+        }
+        const Cost move = stage.moveCost(moves);
+        stage.hideLines();
+        printCost(shape.name, move);
+        std::printf("    page down / move  %6.1f CPU %6.1f to the screen (bar: at least 10, aim "
+                    "20)\n",
+                    page.cpu / move.cpu, page.wall / move.wall);
+        worst = std::max(worst, move.cpu);
+        if (shape.width == 1 && shape.code == CursorShape::LargeCross) {
+            axis = move.cpu;
+        }
+        if (shape.width == 1 && shape.code == CursorShape::FreeAngle) {
+            freeAngle = move.cpu;
+        }
+    }
+    stage.box().SetLineWidth(1);
+    std::printf("  page down / slowest move          %8.1f   (bar: at least 10, aim 20)\n",
+                page.cpu / worst);
+    std::printf("  free angle / axis-parallel move   %8.2f   (bar: at most 1.3)\n",
+                freeAngle / axis);
+
+    // The free-angle cross spans the whole picture; only the part on the screen should cost.
+    // The large picture is measured twice: in a window of the small picture's size, where only
+    // the picture differs, and in the full-size window, where more of the line is shown.
+    const QSize smallSize(1000, 750);
+    Stage small;
+    {
+        const QImage picture = patterned(smallSize, QImage::Format_RGB32);
+        small.show(picture, ScaledImage(picture, 2));
+    }
+    Stage largeInSmall;
+    {
+        const QImage picture = patterned(QSize(8000, 6000), QImage::Format_RGB32);
+        largeInSmall.show(picture, ScaledImage(picture, 2), smallSize);
+    }
+    small.startMeasuring(CursorShape::FreeAngle);
+    const Cost smallMove = small.moveCost(moves);
+    largeInSmall.startMeasuring(CursorShape::FreeAngle);
+    const Cost largeInSmallMove = largeInSmall.moveCost(moves);
+    stage.startMeasuring(CursorShape::FreeAngle);
+    const Cost largeMove = stage.moveCost(moves);
+    printCost("free-angle move, 1000 x 750", smallMove);
+    printCost("free-angle move, 8000 x 6000 in it", largeInSmallMove);
+    printCost("free-angle move, 8000 x 6000", largeMove);
+    std::printf("  free angle 8000 x 6000 / 1000 x 750, same window %6.2f   (bar: at most 1.1)\n",
+                largeInSmallMove.cpu / smallMove.cpu);
+    std::printf("  free angle 8000 x 6000 / 1000 x 750, each window its size %6.2f   (longer "
+                "lines shown; no bar)\n",
+                largeMove.cpu / smallMove.cpu);
+}
+
+// Every part of an 8000 x 6000 picture viewed at 200 %, page by page, twice: memory stays
+// bounded, and a region seen before is shown again about as fast as the first time.
+void pagingFigures() {
+    Stage stage;
+    stage.show(QImage(), ScaledImage());
+    const bool reset = resetPeak();
+    const double baseline = statusMiB("VmRSS:");
+    double sampledPeak = baseline;
+    const QImage picture = patterned(QSize(8000, 6000), QImage::Format_RGB32);
+    const ScaledImage drawing(picture, 4);
+    stage.show(picture, drawing);
+    QScrollBar* across = stage.host().horizontalScrollBar();
+    QScrollBar* down = stage.host().verticalScrollBar();
+    const auto pass = [&] {
+        std::vector<double> cpu;
+        std::vector<double> wall;
+        for (int y = 0;; y = std::min(y + down->pageStep(), down->maximum())) {
+            for (int x = 0;; x = std::min(x + across->pageStep(), across->maximum())) {
+                const Cost cost = measure([&] {
+                    down->setValue(y);
+                    across->setValue(x);
+                    flushToScreen();
+                });
+                cpu.push_back(cost.cpu);
+                wall.push_back(cost.wall);
+                sampledPeak = std::max(sampledPeak, statusMiB("VmRSS:"));
+                if (x == across->maximum()) {
+                    break;
+                }
+            }
+            if (y == down->maximum()) {
+                break;
+            }
+        }
+        double cpuSum = 0;
+        double wallSum = 0;
+        for (size_t i = 0; i < cpu.size(); ++i) {
+            cpuSum += cpu[i];
+            wallSum += wall[i];
+        }
+        return std::pair(Cost{cpuSum / double(cpu.size()), wallSum / double(cpu.size())},
+                         int(cpu.size()));
+    };
+    const auto [first, pages] = pass();
+    const auto [again, pagesAgain] = pass();
+    Q_UNUSED(pagesAgain);
+    const double peak = (reset ? statusMiB("VmHWM:") : sampledPeak) - baseline;
+    const double decodedMiB = double(picture.sizeInBytes()) / (1 << 20);
+    const double screensMiB = 2.0 * 1920 * 1200 * 4 / (1 << 20);
+    std::printf("Paging over all of an 8000 x 6000 picture at 200 %% (%d pages), twice\n", pages);
+    printCost("first view of a page", first);
+    printCost("a page seen before", again);
+    std::printf("  seen before / first view          %8.2f   (bar: at most 2)\n",
+                again.cpu / first.cpu);
+    std::printf("  peak memory above set-up          %8.0f MiB (bar: decoded %.0f + two screens "
+                "%.0f + 64 = %.0f MiB)%s\n",
+                peak, decodedMiB, screensMiB, decodedMiB + screensMiB + 64,
+                reset ? "" : " [peak sampled after each page]");
+    std::printf("  scaled tiles kept                 %8.0f MiB (budget %.0f MiB)\n",
+                double(stage.box().Drawing().TileBytes()) / (1 << 20),
+                double(stage.box().Drawing().TileBudget()) / (1 << 20));
+}
+
+void imageFigures(int runs) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("scan.bmp");
+    patterned(QSize(6000, 4000), QImage::Format_RGB888).save(path, "BMP");
+    const Cost decode = medianCost(runs, [&](int) { LoadImageFile(path); });
+    Stage stage;
+    stage.show(LoadImageFile(path), ScaledImage(LoadImageFile(path), 3)); // the window in place
+    const Cost openAndShow = medianCost(runs, [&](int) {
+        const QImage picture = LoadImageFile(path); // kept in its own format, as the program does
+        stage.show(picture, ScaledImage(picture, 3));
+    });
+    std::printf("Image, 6000 x 4000 24-bit BMP opened and shown at 150 %%\n");
+    printCost("decode alone", decode);
+    printCost("open and show", openAndShow);
+    std::printf("  open and show / decode            %8.2f   (bar: at most 1.5)\n",
+                openAndShow.wall / decode.wall);
+}
+
+// A large grey scan, a PNG of a few hundred kilobytes that decodes to 250 MiB, shown at 100 %:
+// it is kept in 8 bits and only what is shown is converted.
 void greyImageFigures() {
     constexpr int kSide = 16000;
     QTemporaryDir dir;
@@ -136,89 +472,25 @@ void greyImageFigures() {
         }
         grey.save(path, "PNG");
     }
-    QWidget window;
-    window.resize(1280, 1000);
-    auto* host = new QScrollArea(&window);
-    host->setGeometry(0, 0, 1280, 1000);
-    auto* box = new PictureBox;
-    host->setWidget(box);
-    window.show();
-    QCoreApplication::processEvents();
-    QImage shown(1280, 1000, QImage::Format_RGB32);
-    resetPeak();
+    Stage stage;
+    stage.show(QImage(), ScaledImage());
+    const bool reset = resetPeak();
     const double before = statusMiB("VmRSS:");
+    double sampled = before;
     {
         const QImage picture = LoadImageFile(path);
-        box->SetImage(picture, ScaledImage(picture, 2));
-        window.render(&shown);
+        sampled = std::max(sampled, statusMiB("VmRSS:"));
+        stage.show(picture, ScaledImage(picture, 2));
+        sampled = std::max(sampled, statusMiB("VmRSS:"));
     }
-    const double peak = statusMiB("VmHWM:") - before;
+    const double peak = (reset ? statusMiB("VmHWM:") : sampled) - before;
     const double decodedMiB = double(kSide) * kSide / (1 << 20);
-    const double shownMiB = 1280.0 * 1000 * 4 / (1 << 20);
+    const double shownMiB = double(kShownArea.width()) * kShownArea.height() * 4 / (1 << 20);
     std::printf("Image, %d x %d grey PNG (%lld KiB) shown at 100 %%\n", kSide, kSide,
                 QFileInfo(path).size() / 1024);
-    std::printf("  peak memory above start      %8.0f MiB (bar: decoded %.0f + shown %.0f + 64 "
-                "= %.0f MiB)\n",
+    std::printf("  peak memory above set-up          %8.0f MiB (bar: decoded %.0f + shown %.0f + "
+                "64 = %.0f MiB)\n",
                 peak, decodedMiB, shownMiB, decodedMiB + shownMiB + 64);
-    box->SetImage({}, {});
-}
-
-// One mouse move of the cross-hair in `shape` over the shown picture: the new lines worked out
-// and the pixels under the old and new lines repainted. Milliseconds per move, the median
-// of `moves` moves along a path across the picture.
-double crossHairMoveMs(PictureBox& box, int shape, int moves) {
-    SettingsModule settings;
-    settings.CursorShape = int16_t(shape);
-    settings.MagStep = 2;
-    settings.MeasureState = shape == 1 ? -1 : 0;
-    MeasureLogic measure(settings);
-    LineControl line1[2];
-    line1[0].Bind(&box, 0, PictureBox::LineStyle::Dashed, 15, 15);
-    line1[1].Bind(&box, 1, PictureBox::LineStyle::Dashed, 15, 15);
-    line1[0].SetVisible(true);
-    line1[1].SetVisible(true);
-    const float W = float(box.width() * 15);
-    const float H = float(box.height() * 15);
-    int step = 0;
-    const double ms = medianMs(moves, [&] {
-        // Off the centre lines, so the free-angle cross really turns.
-        const float X = float((137 + 53 * step) % box.width()) * 15 + 7;
-        const float Y = float((91 + 41 * step) % box.height()) * 15 + 7;
-        ++step;
-        const MeasureUpdate update = measure.MouseMove(X, Y, W, H);
-        for (int i = 0; i < 2; ++i) {
-            if (update.GuideLines[i]) {
-                const LineEnds& e = *update.GuideLines[i];
-                line1[i].SetEnds(e.X1, e.Y1, e.X2, e.Y2);
-            }
-        }
-        QCoreApplication::processEvents(); // the repaint of what changed
-    });
-    line1[0].SetVisible(false);
-    line1[1].SetVisible(false);
-    QCoreApplication::processEvents();
-    return ms;
-}
-
-void crossHairFigures(int runs) {
-    const QImage picture = patterned(QSize(8000, 6000), QImage::Format_RGB32);
-    PictureBox box;
-    box.SetImage(picture, ScaledImage(picture, 2));
-    box.show(); // shown whole: a top-level window of 8000 x 6000 pixels
-    QCoreApplication::processEvents();
-    const double full = medianMs(runs, [&] {
-        box.update();
-        QCoreApplication::processEvents();
-    });
-    const double axis = crossHairMoveMs(box, 0, 25 * runs);
-    const double freeAngle = crossHairMoveMs(box, 1, 25 * runs);
-    std::printf("Cross-hair over an 8000 x 6000 picture shown whole\n");
-    std::printf("  full repaint of the picture  %8.2f ms\n", full);
-    std::printf("  one move, axis-parallel      %8.2f ms\n", axis);
-    std::printf("  one move, free angle         %8.2f ms\n", freeAngle);
-    std::printf("  full repaint / move          %8.1f   (bar: at least 20, aim 50)\n",
-                full / std::max(axis, freeAngle));
-    std::printf("  free angle / axis-parallel   %8.2f   (bar: at most 2)\n", freeAngle / axis);
 }
 
 } // namespace
@@ -230,8 +502,11 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     const bool quick = QCoreApplication::arguments().contains(QStringLiteral("--quick"));
     const int runs = quick ? 3 : 7;
+    std::printf("Platform: %s\n", qPrintable(QGuiApplication::platformName()));
+    // Memory first, before the other figures' pictures have raised the heap.
+    pagingFigures();
+    crossHairFigures(runs);
     imageFigures(runs);
     greyImageFigures();
-    crossHairFigures(runs);
     return 0;
 }

@@ -2,6 +2,7 @@
 
 #include "display/EventCodes.h"
 
+#include <QBackingStore>
 #include <QMouseEvent>
 #include <QPaintEngine>
 #include <QPaintEvent>
@@ -21,6 +22,8 @@ PictureBox::PictureBox(QWidget* parent)
 void PictureBox::SetImage(const QImage& picture, const ScaledImage& drawing) {
     picture_ = picture;
     drawing_ = drawing;
+    shown_.valid = false;
+    pendingOther_ = true;
     resize(drawing_.size());
     update();
 }
@@ -73,29 +76,40 @@ void PictureBox::SetLineWidth(int width) {
 }
 
 namespace {
-// What one more rectangle costs when a line is repainted, in pixels copied.
-constexpr double kBandCost = 600;
+// What one more rectangle of a line's region costs, in pixels. A move inverts only the line's
+// own pixels, whatever the region; the region's pixels are only handed to the window system,
+// while each rectangle costs the repaint machinery and the flush a request of its own: few tall
+// bands are cheaper than many that hug the line.
+constexpr double kBandCost = 16384;
 } // namespace
 
 QRegion PictureBox::LineRegion(QLineF line, int width) {
-    // A margin of the pen's half width and one pixel of rounding on every side.
-    const int m = width / 2 + 2;
-    if (!std::isfinite(line.x1()) || !std::isfinite(line.y1()) || !std::isfinite(line.x2()) ||
-        !std::isfinite(line.y2())) {
-        return {};
-    }
     // Only the part within a generous box around any picture matters: a line of the
     // free-angle cross may end far outside it.
-    constexpr double kFar = 1 << 20;
+    constexpr int kFar = 1 << 20;
+    return LineRegion(line, width, QRect(QPoint(-kFar, -kFar), QPoint(kFar, kFar)));
+}
+
+QRegion PictureBox::LineRegion(QLineF line, int width, const QRect& clip) {
+    // A margin of the pen's half width and one pixel of rounding on every side.
+    const int m = width / 2 + 2;
+    if (clip.isEmpty() || !std::isfinite(line.x1()) || !std::isfinite(line.y1()) ||
+        !std::isfinite(line.x2()) || !std::isfinite(line.y2())) {
+        return {};
+    }
+    // The part of the line that can touch a pixel of `clip`: within the clip widened by the
+    // margin.
     double t0 = 0.0;
     double t1 = 1.0;
     const double d[2] = {line.dx(), line.dy()};
     const double p[2] = {line.x1(), line.y1()};
+    const double low[2] = {double(clip.left()) - m, double(clip.top()) - m};
+    const double high[2] = {double(clip.right()) + 1 + m, double(clip.bottom()) + 1 + m};
     for (int axis = 0; axis < 2; ++axis) {
-        for (const double edge : {-kFar, kFar}) {
+        for (const bool lowEdge : {true, false}) {
             // Keep the part on the inner side of this edge.
-            const double inside = edge < 0 ? p[axis] - edge : edge - p[axis];
-            const double towards = edge < 0 ? -d[axis] : d[axis];
+            const double inside = lowEdge ? p[axis] - low[axis] : high[axis] - p[axis];
+            const double towards = lowEdge ? -d[axis] : d[axis];
             if (towards == 0.0) {
                 if (inside < 0) {
                     return {};
@@ -156,8 +170,21 @@ QRegion PictureBox::LineRegion(QLineF line, int width) {
     return region;
 }
 
+QRect PictureBox::shownArea() const {
+    const QRect all = rect();
+    if (!isVisible()) {
+        return all;
+    }
+    // Within a scroll area: the part of the box its viewport shows (with a little to spare, so
+    // that a line just outside is still caught at the edge).
+    const QRect seen = visibleRegion().boundingRect();
+    return seen.isEmpty() ? all : seen.adjusted(-8, -8, 8, 8) & all;
+}
+
 void PictureBox::updateLine(const Shape& shape) {
-    update(LineRegion(shape.line, lineWidth_));
+    const QRegion region = LineRegion(shape.line, lineWidth_, shownArea());
+    pendingLines_ += region;
+    update(region);
 }
 
 namespace {
@@ -250,13 +277,111 @@ constexpr int kCopyRows = 64;
 
 } // namespace
 
+namespace {
+
+bool sameShape(const PictureBox::LineStyle styleA, bool visibleA, const QLineF& a,
+               const PictureBox::LineStyle styleB, bool visibleB, const QLineF& b) {
+    if (visibleA != visibleB) {
+        return false;
+    }
+    return !visibleA || (styleA == styleB && a == b);
+}
+
+} // namespace
+
 void PictureBox::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
     const QRegion region = event->region() & rect();
-    lastPaintInPlace_ = paintInPlace(painter, region);
+    // A paint into the window's own pixels, not a picture of the box made elsewhere (grab(),
+    // render()), which leaves what the window shows as it was.
+    QPaintEngine* engine = painter.paintEngine();
+    QBackingStore* store = backingStore();
+    const bool toWindow =
+        engine != nullptr && store != nullptr && engine->paintDevice() == store->paintDevice();
+    lastPaintInvertedOnly_ = toWindow && invertChanges(painter, region);
+    lastPaintInPlace_ = lastPaintInvertedOnly_ || paintInPlace(painter, region, toWindow);
     if (!lastPaintInPlace_) {
         paintThroughPainter(painter, region);
     }
+    if (!toWindow) {
+        return;
+    }
+    if (!lastPaintInPlace_) {
+        shown_.valid = false;
+    }
+    // Every paint leaves the current lines wherever the window shows the box: the regions of
+    // their changes were all part of this one.
+    shown_.lines = lines_;
+    shown_.width = lineWidth_;
+    pendingLines_ = QRegion();
+    pendingOther_ = false;
+}
+
+bool PictureBox::invertChanges(QPainter& painter, const QRegion& region) {
+    // Only when the window's pixels still hold what the last paint left, at the same place,
+    // and this paint is for nothing but the lines: then the inverting ink takes the old lines
+    // off (a line drawn twice vanishes) and puts the new ones on.
+    if (!shown_.valid || pendingOther_ || pendingLines_.isEmpty()) {
+        return false;
+    }
+    QPaintEngine* engine = painter.paintEngine();
+    QPaintDevice* device = engine != nullptr ? engine->paintDevice() : nullptr;
+    if (device == nullptr || device->devType() != QInternal::Image) {
+        return false;
+    }
+    const auto* target = static_cast<const QImage*>(device);
+    const QTransform transform = painter.deviceTransform();
+    if (transform.type() > QTransform::TxTranslate || target->devicePixelRatio() != 1.0) {
+        return false;
+    }
+    const QPoint offset(int(transform.dx()), int(transform.dy()));
+    if (target->constBits() != shown_.bits || target->bytesPerLine() != shown_.bytesPerLine ||
+        target->size() != shown_.size || offset != shown_.offset) {
+        return false;
+    }
+    const QRegion clip = engine->systemClip();
+    // The region painted must be exactly the lines' changes as far as the window shows them:
+    // anything more (an exposed part) needs the picture.
+    const auto inWindow = [&](const QRegion& part) {
+        QRegion within = part.translated(offset) & target->rect();
+        if (!clip.isEmpty()) {
+            within &= clip;
+        }
+        return within;
+    };
+    const QRegion allowed = inWindow(region);
+    if (!(allowed ^ inWindow(pendingLines_)).isEmpty()) {
+        return false;
+    }
+    const bool widthChanged = lineWidth_ != shown_.width;
+    auto* bits = const_cast<uchar*>(target->constBits());
+    const qsizetype bpl = target->bytesPerLine();
+    // Every pixel of a line the window shows lies within its region, so where the box is
+    // shown as one rectangle (a scroll area's viewport) each line is stepped along once over
+    // all of it; else piece by piece.
+    QRegion pieces = allowed;
+    if (const QRegion seen = visibleRegion(); seen.rectCount() == 1) {
+        pieces = QRegion(seen.boundingRect().translated(offset) & target->rect());
+    }
+    for (int i = 0; i < kLineCount; ++i) {
+        const Shape& before = shown_.lines[size_t(i)];
+        const Shape& now = lines_[size_t(i)];
+        if (!widthChanged && sameShape(before.style, before.visible, before.line, now.style,
+                                       now.visible, now.line)) {
+            continue;
+        }
+        for (const QRect& part : pieces) {
+            uchar* at = bits + part.top() * bpl + qsizetype(part.left()) * 4;
+            const QRect piece = part.translated(-offset);
+            if (before.visible) {
+                invertLine(at, bpl, piece, before.line, shown_.width, before.style);
+            }
+            if (now.visible) {
+                invertLine(at, bpl, piece, now.line, lineWidth_, now.style);
+            }
+        }
+    }
+    return true;
 }
 
 void PictureBox::paintPiece(uchar* bits, qsizetype stride, const QRect& area) const {
@@ -268,7 +393,7 @@ void PictureBox::paintPiece(uchar* bits, qsizetype stride, const QRect& area) co
     }
 }
 
-bool PictureBox::paintInPlace(QPainter& painter, const QRegion& region) const {
+bool PictureBox::paintInPlace(QPainter& painter, const QRegion& region, bool toWindow) {
     // When the painter draws straight into a plain 32-bit image at whole-pixel offsets (the
     // window's backing store, or an image the window is rendered into), the picture and the
     // lines are written into that image directly. A mouse move then costs about one copy of
@@ -303,6 +428,13 @@ bool PictureBox::paintInPlace(QPainter& painter, const QRegion& region) const {
     for (const QRect& part : allowed) {
         paintPiece(bits + part.top() * bpl + qsizetype(part.left()) * 4, bpl,
                    part.translated(-offset));
+    }
+    if (toWindow) {
+        shown_.bits = target->constBits();
+        shown_.bytesPerLine = bpl;
+        shown_.size = target->size();
+        shown_.offset = offset;
+        shown_.valid = true;
     }
     return true;
 }
@@ -351,5 +483,7 @@ void PictureBox::mouseDoubleClickEvent(QMouseEvent* event) {
 
 void PictureBox::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
+    shown_.valid = false;
+    pendingOther_ = true;
     emit resized();
 }

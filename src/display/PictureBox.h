@@ -26,8 +26,8 @@ public:
 
     // The line shapes drawn over the picture in inverting ink: every pixel under a line
     // takes its inverse colour, so the lines show on any image; where two lines cross the
-    // pixel is inverted twice. Moving a line repaints only the pixels under its old and
-    // new places, never the whole picture.
+    // pixel is inverted twice. Moving a line inverts the pixels under its old place back and
+    // those under its new place, in the window's pixels: the picture is not drawn again.
     enum class LineStyle { Dashed, Solid, Dotted };
     static constexpr int kLineCount = 5;
     // The five shapes exist from the start: hidden, or visible with zero length.
@@ -43,6 +43,9 @@ public:
     // Whether the last paint wrote straight into the window's backing store (the fast path
     // of a mouse move) rather than through the painter.
     bool LastPaintInPlace() const { return lastPaintInPlace_; }
+    // Whether the last paint only inverted the lines that changed, in place, leaving the
+    // picture in the window's pixels as it was (a move with nothing else to repaint).
+    bool LastPaintInvertedOnly() const { return lastPaintInvertedOnly_; }
 
     // The picture and its lines within `area` (box pixels) exactly as the screen shows them,
     // into `target` (32-bit RGB, at least as large as `area`) at its top-left corner; what
@@ -51,8 +54,11 @@ public:
         paintPiece(target.bits(), target.bytesPerLine(), area);
     }
 
-    // The pixels a line of `width` covers, as a band of small rectangles along it.
+    // The pixels a line of `width` covers, as a band of small rectangles along it. With
+    // `clip`, only the part of the line within it (and the pen's margin around it) is
+    // banded: a long line of which little is shown costs only what is shown.
     static QRegion LineRegion(QLineF line, int width);
+    static QRegion LineRegion(QLineF line, int width, const QRect& clip);
 
     // Positions in the events below are twips of the box: logical pixels times these.
     void SetTwipsPerPixel(double x, double y) {
@@ -84,10 +90,13 @@ private:
         bool visible = false;
     };
     void updateLine(const Shape& shape);
+    // The part of the box the scroll area shows (all of it when it is not in one).
+    QRect shownArea() const;
+    bool invertChanges(QPainter& painter, const QRegion& region);
     // The picture and the lines within `area` (box pixels) into 32-bit rows that start at
     // `bits` and lie `stride` bytes apart.
     void paintPiece(uchar* bits, qsizetype stride, const QRect& area) const;
-    bool paintInPlace(QPainter& painter, const QRegion& region) const;
+    bool paintInPlace(QPainter& painter, const QRegion& region, bool toWindow);
     void paintThroughPainter(QPainter& painter, const QRegion& region);
 
     QImage picture_;
@@ -96,6 +105,25 @@ private:
     std::vector<quint32> scratch_; // the exposed rectangle being painted
     int lineWidth_ = 1;
     bool lastPaintInPlace_ = false;
+    bool lastPaintInvertedOnly_ = false;
+
+    // What the window's pixels hold since the last paint: the lines as they were drawn and
+    // where they were drawn (the image's memory, its row length and the box's offset in it).
+    // A move inverts the lines that changed since, when nothing else moved.
+    struct Shown {
+        std::array<Shape, kLineCount> lines{};
+        int width = 1;
+        const uchar* bits = nullptr;
+        qsizetype bytesPerLine = 0;
+        QSize size;
+        QPoint offset;
+        bool valid = false;
+    };
+    Shown shown_;
+    // The region asked to repaint for line changes since the last paint, and whether anything
+    // else (a new picture, a resize) was asked too.
+    QRegion pendingLines_;
+    bool pendingOther_ = false;
     double twipsX_ = 15.0;
     double twipsY_ = 15.0;
 };

@@ -127,17 +127,72 @@ void ScaledImage::scaleInto(QImage& target, const QRect& area) const {
     }
 }
 
-const QImage& ScaledImage::tile(int column, int row) const {
-    QImage& cached = tiles_[size_t(row) * size_t(columns_) + size_t(column)];
-    if (cached.isNull()) {
-        const QRect area = QRect(column * kTile, row * kTile, kTile, kTile).intersected(rect());
-        QImage fresh(area.size(), QImage::Format_RGB32);
-        if (!fresh.isNull()) {
-            scaleInto(fresh, area);
-            cached = fresh;
-        }
+void ScaledImage::unlink(int index) const {
+    Tile& entry = tiles_[size_t(index)];
+    if (entry.newer >= 0) {
+        tiles_[size_t(entry.newer)].older = entry.older;
+    } else {
+        newest_ = entry.older;
     }
-    return cached;
+    if (entry.older >= 0) {
+        tiles_[size_t(entry.older)].newer = entry.newer;
+    } else {
+        oldest_ = entry.newer;
+    }
+    entry.newer = -1;
+    entry.older = -1;
+}
+
+void ScaledImage::pushNewest(int index) const {
+    Tile& entry = tiles_[size_t(index)];
+    entry.newer = -1;
+    entry.older = newest_;
+    if (newest_ >= 0) {
+        tiles_[size_t(newest_)].newer = index;
+    }
+    newest_ = index;
+    if (oldest_ < 0) {
+        oldest_ = index;
+    }
+}
+
+// Lets go of the tiles shown longest ago until `bytes` more fit within the budget (or none
+// is left).
+void ScaledImage::evictFor(qsizetype bytes) const {
+    while (oldest_ >= 0 && tileBytes_ + bytes > budget_) {
+        const int index = oldest_;
+        unlink(index);
+        Tile& entry = tiles_[size_t(index)];
+        tileBytes_ -= entry.pixels.sizeInBytes();
+        entry.pixels = QImage();
+    }
+}
+
+void ScaledImage::SetTileBudget(qsizetype bytes) {
+    budget_ = std::max<qsizetype>(bytes, 0);
+    evictFor(0);
+}
+
+const QImage& ScaledImage::tile(int column, int row) const {
+    const int index = row * columns_ + column;
+    Tile& entry = tiles_[size_t(index)];
+    if (!entry.pixels.isNull()) {
+        if (newest_ != index) {
+            unlink(index);
+            pushNewest(index);
+        }
+        return entry.pixels;
+    }
+    const QRect area = QRect(column * kTile, row * kTile, kTile, kTile).intersected(rect());
+    evictFor(qsizetype(area.width()) * area.height() * 4);
+    QImage fresh(area.size(), QImage::Format_RGB32);
+    if (!fresh.isNull()) {
+        scaleInto(fresh, area);
+        entry.pixels = fresh;
+        tileBytes_ += entry.pixels.sizeInBytes();
+        pushNewest(index);
+    }
+    return entry.pixels;
 }
 
 void ScaledImage::CopyTo(uchar* bits, qsizetype stride, const QRect& area) const {

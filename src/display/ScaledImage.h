@@ -1,7 +1,9 @@
 // The picture as shown at a magnification: bilinear for enlargements, the mean of 2 x 2
 // pixels for 50 %. It is worked out a tile at a time, the first time a tile is shown, and
-// kept: a large scan appears as soon as it is decoded, the parts never shown cost nothing,
-// and no part is scaled twice. The picture stays in its own pixel format.
+// kept within a budget: a large scan appears as soon as it is decoded, the parts never shown
+// cost nothing, and when the budget is full the tile shown longest ago makes room (it is
+// worked out again, the same, when it is shown again). The picture stays in its own pixel
+// format.
 #pragma once
 
 #include <QImage>
@@ -28,6 +30,14 @@ public:
         CopyTo(target.bits(), target.bytesPerLine(), area);
     }
 
+    // The bytes the scaled tiles may take together: at least one tile is always kept. The
+    // default holds two screens of 1920 x 1200 pixels.
+    static constexpr qsizetype kDefaultTileBudget = qsizetype(2) * 1920 * 1200 * 4;
+    void SetTileBudget(qsizetype bytes);
+    qsizetype TileBudget() const { return budget_; }
+    // The bytes the tiles kept now take.
+    qsizetype TileBytes() const { return tileBytes_; }
+
     // The pixels of `area` of the scaled image (for tests and tools).
     QImage copy(const QRect& area) const;
     // The whole scaled image.
@@ -52,5 +62,19 @@ private:
     std::vector<int> firstX_, weightX_, firstY_, weightY_;
     int columns_ = 0;
     int rows_ = 0;
-    mutable std::vector<QImage> tiles_;
+    // The tiles made so far, and the kept ones in a list from the one shown last to the one
+    // shown longest ago (indexes into tiles_, -1 at the ends).
+    struct Tile {
+        QImage pixels;
+        int newer = -1;
+        int older = -1;
+    };
+    void unlink(int index) const;
+    void pushNewest(int index) const;
+    void evictFor(qsizetype bytes) const;
+    mutable std::vector<Tile> tiles_;
+    mutable int newest_ = -1;
+    mutable int oldest_ = -1;
+    mutable qsizetype tileBytes_ = 0;
+    qsizetype budget_ = kDefaultTileBudget;
 };

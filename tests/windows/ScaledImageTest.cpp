@@ -50,6 +50,45 @@ TEST(ScaledImage, PiecesDrawnAnywhereMatchTheWholeScaledImage) {
     }
 }
 
+// Scaled tiles are kept within their budget however much is shown, the tile shown longest
+// ago making room; a region shown again after its tiles were let go comes back the same.
+TEST(ScaledImage, TilesStayWithinTheirBudgetAndComeBackTheSame) {
+    const QImage picture = patterned(QSize(700, 520));
+    for (const int step : {1, 3, 4}) {
+        SCOPED_TRACE(step);
+        ScaledImage scaled(picture, step);
+        EXPECT_EQ(scaled.TileBudget(), ScaledImage::kDefaultTileBudget);
+        constexpr qsizetype kTileBytes = 256 * 256 * 4;
+        scaled.SetTileBudget(3 * kTileBytes);
+        const QImage whole = scaled.toImage();
+        const QRect first(10, 20, 300, 200);
+        QImage seen(first.size(), QImage::Format_RGB32);
+        scaled.CopyTo(seen, first);
+        EXPECT_EQ(seen, whole.copy(first));
+        // Everything else, piece by piece: never more than the budget held.
+        for (int y = 0; y < scaled.size().height(); y += 97) {
+            for (int x = 0; x < scaled.size().width(); x += 131) {
+                const QRect part = QRect(x, y, 131, 97).intersected(scaled.rect());
+                QImage piece(part.size(), QImage::Format_RGB32);
+                scaled.CopyTo(piece, part);
+                ASSERT_EQ(piece, whole.copy(part)) << x << "," << y;
+                ASSERT_LE(scaled.TileBytes(), scaled.TileBudget());
+            }
+        }
+        QImage again(first.size(), QImage::Format_RGB32);
+        scaled.CopyTo(again, first);
+        EXPECT_EQ(again, seen);
+        // A smaller budget lets go at once; even none keeps the one tile being shown.
+        scaled.SetTileBudget(kTileBytes);
+        EXPECT_LE(scaled.TileBytes(), kTileBytes);
+        scaled.SetTileBudget(0);
+        EXPECT_EQ(scaled.TileBytes(), 0);
+        scaled.CopyTo(again, first);
+        EXPECT_EQ(again, seen);
+        EXPECT_LE(scaled.TileBytes(), kTileBytes);
+    }
+}
+
 TEST(ScaledImage, SmoothWithoutSeamsOrBleeding) {
     QImage flat(97, 61, QImage::Format_RGB32);
     flat.fill(qRgb(12, 140, 230));

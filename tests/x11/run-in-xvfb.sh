@@ -5,6 +5,7 @@
 #
 # Usage: run-in-xvfb.sh [--no-wm] COMMAND [ARGUMENT...]
 #   --no-wm   start no window manager (for testing what happens without one)
+# LINEALIS_XVFB_SCREEN sets the screen (WIDTHxHEIGHTxDEPTH, default 1280x1024x24).
 #
 # When no X server can be started (Xvfb or openbox missing or failing) it prints one line
 # starting with "SKIPPED:" and exits with status 77, which the tests register as "skipped".
@@ -57,6 +58,11 @@ if [ "$WITH_WM" -eq 1 ]; then
     command -v openbox >/dev/null 2>&1 || skip "openbox is not installed"
     command -v xprop >/dev/null 2>&1 || skip "xprop (x11-utils) is not installed"
 fi
+SCREEN="${LINEALIS_XVFB_SCREEN:-1280x1024x24}"
+case "$SCREEN" in
+[0-9]*x[0-9]*x[0-9]*) ;;
+*) echo "run-in-xvfb.sh: LINEALIS_XVFB_SCREEN must be WIDTHxHEIGHTxDEPTH" >&2; exit 2 ;;
+esac
 WORK="$(mktemp -d)" || skip "no temporary folder"
 
 # With -displayfd Xvfb picks a free display number itself and writes it to the descriptor
@@ -64,7 +70,7 @@ WORK="$(mktemp -d)" || skip "no temporary folder"
 # number, and one of them ends: it is started again.
 start_xvfb() {
     : >"$WORK/display"
-    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp \
+    Xvfb -displayfd 3 -screen 0 "$SCREEN" -nolisten tcp \
         3>"$WORK/display" >"$WORK/xvfb.log" 2>&1 &
     XVFB_PID=$!
     tries=0
