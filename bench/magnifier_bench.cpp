@@ -1,10 +1,18 @@
-// What the magnifier costs the cross-hair: one mouse move with the magnifier shown at 8x over
-// the same move with it hidden, measured in one run, for the axis-parallel and the free-angle
-// cross. Not a test: it prints and exits 0.
+// What the magnifier costs the cross-hair: the CPU time of one mouse move with the magnifier
+// shown at 8x over the same move with it hidden, measured in one run, for the axis-parallel
+// and the free-angle cross. Not a test: it prints and exits 0.
 //
 //   magnifier_bench [--quick]
+//
+// The picture box sits in a scroll area at the size the main window gives it on a 1920 x 1200
+// screen; the magnifier is its own tool window, as in the program. Moves are mouse events sent
+// through the application's event dispatch, paced like a 125 Hz mouse (one every 8 ms), each
+// flushed to the window system (on xcb until the X server has answered a round trip). The cost
+// of a move is the CPU time of the whole paced run, the magnifier's own repaints between moves
+// included, divided by the number of moves.
 #include "display/LineControl.h"
 #include "display/Magnifier.h"
+#include "display/MagnifierRules.h"
 #include "display/PictureBox.h"
 #include "display/ScaledImage.h"
 #include "mainwindow/Measurement.h"
@@ -12,11 +20,54 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QImage>
-#include <cmath>
+#include <QMouseEvent>
+#include <QScrollArea>
+#include <QTimer>
+#include <QWindow>
 #include <cstdio>
+#include <ctime>
+#include <optional>
 
 namespace {
+
+constexpr QSize kShownArea(1900, 1110);
+constexpr int kMoveEveryMs = 8;
+
+double cpuMs() {
+    timespec at{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &at);
+    return double(at.tv_sec) * 1e3 + double(at.tv_nsec) / 1e6;
+}
+
+void flushToScreen() {
+    QCoreApplication::processEvents();
+    if (QGuiApplication::platformName() == QLatin1String("xcb")) {
+        QGuiApplication::sync();
+    }
+}
+
+// Events handled, without spinning, until `ms` have passed.
+void idle(int ms) {
+    if (ms <= 0) {
+        return;
+    }
+    QEventLoop loop;
+    QTimer::singleShot(ms, Qt::PreciseTimer, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+// Until the window is on the screen and the window manager's answers have been handled.
+void settle(QWidget& window) {
+    QElapsedTimer waited;
+    waited.start();
+    while (window.windowHandle() != nullptr && !window.windowHandle()->isExposed() &&
+           waited.elapsed() < 5000) {
+        flushToScreen();
+    }
+    idle(200);
+}
 
 QImage patterned(QSize size) {
     QImage image(size, QImage::Format_RGB32);
@@ -30,53 +81,118 @@ QImage patterned(QSize size) {
 }
 
 // How the magnifier takes a move: not at all (hidden), as the program does (it follows, at
-// most once a frame), or rendered and repainted after every move (the most it could cost).
+// most 30 times a second), or rendered and repainted after every move (the most it could cost).
 enum class Mode { Hidden, Follow, EveryMove };
 
-// Milliseconds per move, the mean of `moves` moves of the cross-hair in `shape` along a path
-// across the picture, one after the other as fast as they come: the lines worked out, the
-// box's changed pixels repainted and the magnifier as `mode` says.
-double moveMs(PictureBox& box, int shape, int moves, Magnifier& magnifier, Mode mode,
-              QPoint& pointer) {
-    SettingsModule settings;
-    settings.CursorShape = int16_t(shape);
-    settings.MagStep = 2;
-    settings.MeasureState =
-        shape == CursorShape::FreeAngle ? MeasureState::LockSlope : MeasureState::StartPoint;
-    MeasureLogic measure(settings);
-    LineControl lines[2];
-    for (int i = 0; i < 2; ++i) {
-        lines[i].Bind(&box, i, PictureBox::LineStyle::Dashed, 15, 15);
-        lines[i].SetVisible(true);
-    }
-    const float W = float(box.width() * 15);
-    const float H = float(box.height() * 15);
-    QElapsedTimer timer;
-    timer.start();
-    for (int step = 0; step < moves; ++step) {
-        pointer = QPoint((137 + 53 * step) % box.width(), (91 + 41 * step) % box.height());
-        const MeasureUpdate update =
-            measure.MouseMove(float(pointer.x() * 15 + 7), float(pointer.y() * 15 + 7), W, H);
+// The picture box in its scroll area, its guide lines moved by the measurement as the main
+// window moves them, and the magnifier told of each move as the program tells it.
+class Stage {
+public:
+    explicit Stage(const QImage& picture) {
+        host_ = new QScrollArea(&window_);
+        host_->setFrameShape(QFrame::NoFrame);
+        host_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        box_ = new PictureBox;
+        box_->setCursor(Qt::BlankCursor);
+        host_->setWidget(box_);
+        box_->SetImage(picture, ScaledImage(picture, 2));
+        const QSize size = box_->size().boundedTo(kShownArea);
+        host_->setGeometry(QRect(QPoint(0, 0), size));
+        window_.resize(size);
         for (int i = 0; i < 2; ++i) {
-            if (update.GuideLines[i]) {
-                const LineEnds& e = *update.GuideLines[i];
-                lines[i].SetEnds(e.X1, e.Y1, e.X2, e.Y2);
+            guide_[i].Bind(box_, i, PictureBox::LineStyle::Dashed, 15, 15);
+        }
+        magnifier_.emplace(
+            *box_,
+            [this] {
+                // The read-out the program shows: the pointer's position in picture pixels.
+                return MagnifierScene{pointer_, std::nullopt,
+                                      pointer_ ? MagnifierRules::PositionText(*pointer_, 2)
+                                               : QString()};
+            },
+            &window_);
+        magnifier_->SetFactor(8);
+        QObject::connect(box_, &PictureBox::MouseMove, [this](int, int, float X, float Y) {
+            const MeasureUpdate update =
+                measure_->MouseMove(X, Y, float(box_->width() * 15), float(box_->height() * 15));
+            for (int i = 0; i < 2; ++i) {
+                if (update.GuideLines[i]) {
+                    const LineEnds& e = *update.GuideLines[i];
+                    guide_[i].SetEnds(e.X1, e.Y1, e.X2, e.Y2);
+                }
             }
-        }
-        if (mode == Mode::Follow) {
-            magnifier.Follow();
-        } else if (mode == Mode::EveryMove) {
-            magnifier.Refresh();
-        }
-        QCoreApplication::processEvents(); // the repaints of what changed
+            if (mode_ == Mode::Follow) {
+                magnifier_->Follow();
+            } else if (mode_ == Mode::EveryMove) {
+                magnifier_->Refresh();
+            }
+        });
+        window_.show();
+        settle(window_);
+        magnifier_->move(window_.geometry().topRight() + QPoint(10, 0));
     }
-    const double ms = timer.nsecsElapsed() / 1e6 / moves;
-    for (LineControl& line : lines) {
-        line.SetVisible(false);
+
+    // The CPU time of one move, over `moves` paced moves of the cross in `shape`.
+    double moveMs(int shape, int moves, Mode mode) {
+        mode_ = mode;
+        if (mode == Mode::Hidden) {
+            magnifier_->hide();
+        } else if (!magnifier_->isVisible()) {
+            magnifier_->show();
+            settle(*magnifier_);
+        }
+        settings_.CursorShape = int16_t(shape);
+        settings_.MagStep = 2;
+        settings_.MeasureState =
+            shape == CursorShape::FreeAngle ? MeasureState::LockSlope : MeasureState::StartPoint;
+        measure_.emplace(settings_);
+        for (LineControl& line : guide_) {
+            line.SetVisible(true);
+        }
+        moveTo(0);
+        flushToScreen();
+        idle(2 * kMoveEveryMs);
+        QElapsedTimer clock;
+        clock.start();
+        const double cpu0 = cpuMs();
+        for (int step = 1; step <= moves; ++step) {
+            moveTo(step);
+            flushToScreen();
+            idle(int(qint64(step) * kMoveEveryMs - clock.elapsed()));
+        }
+        const double perMove = (cpuMs() - cpu0) / moves;
+        for (LineControl& line : guide_) {
+            line.SetVisible(false);
+        }
+        flushToScreen();
+        return perMove;
     }
-    QCoreApplication::processEvents();
-    return ms;
-}
+
+    QSize magnifierView() const { return magnifier_->View().size(); }
+
+private:
+    // The mouse at a point of the shown part for move number `step`.
+    void moveTo(int step) {
+        const QRect seen = box_->visibleRegion().boundingRect();
+        const QPoint at = seen.topLeft() + QPoint((137 + 53 * step) % (seen.width() - 1),
+                                                  (91 + 41 * step) % (seen.height() - 1));
+        pointer_ = at;
+        QMouseEvent event(QEvent::MouseMove, QPointF(at), QPointF(box_->mapTo(&window_, at)),
+                          QPointF(box_->mapToGlobal(at)), Qt::NoButton, Qt::NoButton,
+                          Qt::NoModifier);
+        QApplication::sendEvent(box_, &event);
+    }
+
+    QWidget window_;
+    QScrollArea* host_ = nullptr;
+    PictureBox* box_ = nullptr;
+    LineControl guide_[2];
+    std::optional<Magnifier> magnifier_;
+    std::optional<QPoint> pointer_;
+    SettingsModule settings_;
+    std::optional<MeasureLogic> measure_;
+    Mode mode_ = Mode::Hidden;
+};
 
 } // namespace
 
@@ -86,46 +202,34 @@ int main(int argc, char** argv) {
     }
     QApplication app(argc, argv);
     const bool quick = QCoreApplication::arguments().contains(QStringLiteral("--quick"));
-    const int moves = quick ? 100 : 400;
+    const int moves = quick ? 60 : 250;
 
     // A picture that fills a large screen, shown at 100 %.
-    const QImage picture = patterned(QSize(1920, 1080));
-    PictureBox box;
-    box.SetImage(picture, ScaledImage(picture, 2));
-    box.show();
-    QPoint pointer;
-    Magnifier magnifier(
-        box,
-        [&pointer] {
-            return MagnifierScene{pointer, QPointF(400.5, 300.5), QString()};
-        },
-        nullptr);
-    magnifier.SetFactor(8);
-    QCoreApplication::processEvents();
-
-    std::printf("One cross-hair move over a 1920 x 1080 picture, magnifier at 8x (%d x %d)\n",
-                magnifier.View().width(), magnifier.View().height());
+    Stage stage(patterned(QSize(1920, 1080)));
+    std::printf("Platform: %s\n", qPrintable(QGuiApplication::platformName()));
+    std::printf("One cross-hair move over a 1920 x 1080 picture, a move every %d ms, magnifier "
+                "at 8x\n",
+                kMoveEveryMs);
     for (const int shape : {CursorShape::LargeCross, CursorShape::FreeAngle}) {
         // Each way in turn, twice, so that a slow phase of the machine weighs on all.
         double hidden = 0;
         double follow = 0;
         double every = 0;
         for (int round = 0; round < 2; ++round) {
-            magnifier.hide();
-            hidden += moveMs(box, shape, moves, magnifier, Mode::Hidden, pointer);
-            magnifier.show();
-            QCoreApplication::processEvents();
-            follow += moveMs(box, shape, moves, magnifier, Mode::Follow, pointer);
-            every += moveMs(box, shape, moves, magnifier, Mode::EveryMove, pointer);
+            hidden += stage.moveMs(shape, moves, Mode::Hidden);
+            follow += stage.moveMs(shape, moves, Mode::Follow);
+            every += stage.moveMs(shape, moves, Mode::EveryMove);
         }
-        std::printf("  %s\n",
-                    shape == CursorShape::LargeCross ? "axis-parallel cross" : "free-angle cross");
-        std::printf("    hidden %.3f ms, shown %.3f ms: shown / hidden %5.2f   (bar: at most "
-                    "1.5)\n",
-                    hidden / 2, follow / 2, follow / hidden);
-        std::printf("    repainted after every move %.3f ms: / hidden %5.2f   (no bar; the "
-                    "magnifier never repaints more than once a frame)\n",
-                    every / 2, every / hidden);
+        const char* name = shape == CursorShape::LargeCross ? "axis-parallel" : "free-angle";
+        std::printf("  %s cross, hidden %.3f ms CPU, shown %.3f ms CPU\n", name, hidden / 2,
+                    follow / 2);
+        std::printf("  %s cross, shown / hidden   %5.2f   (bar: at most 1.5)\n", name,
+                    follow / hidden);
+        std::printf("  %s cross, repainted after every move / hidden   %5.2f   (no bar; it "
+                    "repaints at most 30 times a second)\n",
+                    name, every / hidden);
     }
+    std::printf("  magnifier view %d x %d\n", stage.magnifierView().width(),
+                stage.magnifierView().height());
     return 0;
 }

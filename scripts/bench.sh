@@ -1,7 +1,8 @@
 #!/bin/sh
-# Builds and runs the performance bench three times on Qt's offscreen platform and three
-# times on xcb in a private Xvfb of 1920 x 1200 (when one can be started), then prints the
-# minimum, median and maximum of every figure.
+# Builds and runs the performance benches (the cross-hair, memory and opening figures, and the
+# magnifier's cost) three times on Qt's offscreen platform and three times on xcb in a private
+# Xvfb of 1920 x 1200 (when one can be started), then prints the minimum, median and maximum of
+# every figure.
 #
 # Usage: scripts/bench.sh [RUNS]   (default 3; LINEALIS_BUILD_DIR chooses the build folder)
 set -eu
@@ -16,8 +17,9 @@ esac
 if [ ! -f "$BUILD/CMakeCache.txt" ]; then
     cmake -S "$ROOT" -B "$BUILD" -DCMAKE_BUILD_TYPE=RelWithDebInfo
 fi
-cmake --build "$BUILD" --target linealis_bench -j2
+cmake --build "$BUILD" --target linealis_bench magnifier_bench -j2
 BENCH="$BUILD/bench/linealis_bench"
+MAGNIFIER="$BUILD/bench/magnifier_bench"
 
 OUT="$(mktemp -d)"
 trap 'rm -rf "$OUT"' EXIT
@@ -26,10 +28,16 @@ run=1
 while [ "$run" -le "$RUNS" ]; do
     echo "offscreen, run $run of $RUNS"
     QT_QPA_PLATFORM=offscreen "$BENCH" >"$OUT/offscreen.$run" 2>/dev/null
+    QT_QPA_PLATFORM=offscreen "$MAGNIFIER" >>"$OUT/offscreen.$run" 2>/dev/null
     echo "xcb under Xvfb, run $run of $RUNS"
     status=0
     LINEALIS_XVFB_SCREEN=1920x1200x24 QT_QPA_PLATFORM=xcb \
         "$ROOT/tests/x11/run-in-xvfb.sh" "$BENCH" >"$OUT/xcb.$run" 2>/dev/null || status=$?
+    if [ "$status" -eq 0 ]; then
+        LINEALIS_XVFB_SCREEN=1920x1200x24 QT_QPA_PLATFORM=xcb \
+            "$ROOT/tests/x11/run-in-xvfb.sh" "$MAGNIFIER" >>"$OUT/xcb.$run" 2>/dev/null ||
+            status=$?
+    fi
     if [ "$status" -ne 0 ]; then
         echo "  no xcb figures: $(head -n 1 "$OUT/xcb.$run")"
         rm -f "$OUT/xcb.$run"

@@ -10,13 +10,16 @@
 #include <QWheelEvent>
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <utility>
 #include <vector>
 
 namespace {
 
-// One frame of a 60 Hz screen: the magnifier never repaints more often.
-constexpr int kFrameMs = 16;
+// Two frames of a 60 Hz screen: the magnifier repaints at most 30 times a second, while the
+// cross-hair follows every move; a hand placing a point moves slowly, and the cross-hair's
+// moves keep most of the time.
+constexpr int kFrameMs = 33;
 constexpr QRgb kOffPicture = 0xff808080;
 constexpr QRgb kGridColour = 0xff000000;
 
@@ -24,10 +27,18 @@ constexpr QRgb kGridColour = 0xff000000;
 // top-left pixel starting at `origin` (0 or less) of the view.
 void Enlarge(const QImage& piece, QImage& view, QPoint origin, int factor) {
     const int width = view.width();
+    const qsizetype rowBytes = qsizetype(width) * qsizetype(sizeof(QRgb));
+    int previous = -1;
     for (int y = 0; y < view.height(); ++y) {
         const int row = std::clamp((y - origin.y()) / factor, 0, piece.height() - 1);
-        const auto* from = reinterpret_cast<const QRgb*>(piece.constScanLine(row));
         auto* to = reinterpret_cast<QRgb*>(view.scanLine(y));
+        if (row == previous) {
+            // The next line of the same cells: a copy of the line above.
+            std::memcpy(to, view.constScanLine(y - 1), size_t(rowBytes));
+            continue;
+        }
+        previous = row;
+        const auto* from = reinterpret_cast<const QRgb*>(piece.constScanLine(row));
         int x = 0;
         for (int column = 0; x < width; ++column) {
             const QRgb pixel = from[std::min(column, piece.width() - 1)];

@@ -2,7 +2,7 @@
 // the pointer enlarged, without smoothing, with the lines exactly as they lie on the picture,
 // a grid from 8x on, the start point ringed, and a line of text below. It never takes the
 // keyboard focus. It repaints only itself, from the picture box's drawing already scaled for
-// display, and at most once per frame however fast the pointer moves.
+// display, and at most 30 times a second however fast the pointer moves.
 #pragma once
 
 #include <QElapsedTimer>
