@@ -99,7 +99,8 @@ Magnifier::Magnifier(PictureBox& box, std::function<MagnifierScene()> scene, QWi
 }
 
 int Magnifier::TextHeight() const {
-    return fontMetrics().height() + 6;
+    // Two lines: the position, and the live result once a start point is set.
+    return 2 * fontMetrics().height() + 6;
 }
 
 void Magnifier::SetFactor(int factor) {

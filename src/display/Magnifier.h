@@ -45,7 +45,7 @@ public:
     const QImage& View() const { return view_; }
     QString Text() const { return text_; }
 
-    // The height of the read-out line below the view.
+    // The height of the read-out lines below the view.
     int TextHeight() const;
 
 signals:

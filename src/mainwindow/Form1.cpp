@@ -81,6 +81,8 @@ Form1::Form1(SettingsModule& settings, PlatformServices& platform, QWidget* pare
 Form1::~Form1() {
     // The key filter watches the whole application: it goes before the controls it reads.
     delete keys_;
+    // The magnifier's settings are written while the menus and the settings are still here.
+    aids_->SavePending();
 }
 
 double Form1::TwipsX() const {

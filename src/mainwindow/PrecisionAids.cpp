@@ -49,8 +49,9 @@ PrecisionAids::PrecisionAids(PrecisionAidTargets targets, QObject* parent)
                 // Twips of the pointer's pixel, as a click there would give them.
                 const float X = done ? measure.EndX : float(pointer_->x() * targets_.twipsX);
                 const float Y = done ? measure.EndY : float(pointer_->y() * targets_.twipsY);
+                // On a line of its own, so that the default width shows all of it.
                 scene.text +=
-                    QStringLiteral("  ") + MagnifierRules::ResultText(measure.ResultAt(X, Y));
+                    QStringLiteral("\n") + MagnifierRules::ResultText(measure.ResultAt(X, Y));
             }
             return scene;
         },
@@ -89,7 +90,7 @@ PrecisionAids::PrecisionAids(PrecisionAidTargets targets, QObject* parent)
     targets_.window->installEventFilter(this);
 }
 
-PrecisionAids::~PrecisionAids() {
+void PrecisionAids::SavePending() {
     if (saveTimer_->isActive()) {
         SaveNow();
     }
@@ -107,9 +108,7 @@ bool PrecisionAids::eventFilter(QObject* watched, QEvent* event) {
         // The program ends: the magnifier is closed with the other windows, and is to be
         // shown again at the next start when it is shown now.
         ending_ = true;
-        if (saveTimer_->isActive()) {
-            SaveNow();
-        }
+        SavePending();
     }
     return QObject::eventFilter(watched, event);
 }

@@ -42,7 +42,11 @@ class PrecisionAids : public QObject {
     Q_OBJECT
 public:
     PrecisionAids(PrecisionAidTargets targets, QObject* parent);
-    ~PrecisionAids() override;
+
+    // Writes a change of the magnifier's place or size still waiting to be saved. The main
+    // window calls it while it is being destroyed, before the menus and the settings it reads
+    // are gone.
+    void SavePending();
 
     // A key pressed in the main window: true when it placed, clicked or zoomed (it then goes
     // no further), false when it belongs to the focused control.
