@@ -9,6 +9,7 @@
 // window system (on xcb until the X server has answered a round trip). Costs are CPU time of
 // this process (the X server's own work is not counted) and, beside them, the time until the
 // pixels are on the screen.
+#include "BenchWindow.h"
 #include "display/LineControl.h"
 #include "display/PictureBox.h"
 #include "display/ScaledImage.h"
@@ -17,7 +18,6 @@
 #include "settings/SettingsModule.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
@@ -25,7 +25,6 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTemporaryDir>
-#include <QWindow>
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -36,14 +35,9 @@
 
 namespace {
 
-// The area the main window gives its picture on a 1920 x 1200 screen.
-constexpr QSize kShownArea(1900, 1110);
-
-double nowMs(clockid_t clock) {
-    timespec at{};
-    clock_gettime(clock, &at);
-    return double(at.tv_sec) * 1e3 + double(at.tv_nsec) / 1e6;
-}
+using bench::flushToScreen;
+using bench::kShownArea;
+using bench::nowMs;
 
 // CPU time of this process and time on the clock of one piece of work, in milliseconds.
 struct Cost {
@@ -73,30 +67,6 @@ Cost medianCost(int runs, const std::function<void(int)>& work) {
         wall.push_back(cost.wall);
     }
     return {median(cpu), median(wall)};
-}
-
-// Everything pending painted and handed to the window system, and on xcb the X server done
-// with it (a round trip).
-void flushToScreen() {
-    QCoreApplication::processEvents();
-    if (QGuiApplication::platformName() == QLatin1String("xcb")) {
-        QGuiApplication::sync();
-    }
-}
-
-// Until the window is on the screen and the window manager's answers (its placement, a
-// resize) have been handled, so that no late repaint falls into a measurement.
-void settle(QWidget& window) {
-    QElapsedTimer waited;
-    waited.start();
-    while (window.windowHandle() != nullptr && !window.windowHandle()->isExposed() &&
-           waited.elapsed() < 5000) {
-        flushToScreen();
-    }
-    waited.restart();
-    while (waited.elapsed() < 200) {
-        flushToScreen();
-    }
 }
 
 // A field of this process's /proc status in MiB (VmRSS, VmHWM).
@@ -185,7 +155,7 @@ public:
             window_.show();
         }
         if (newWindow) {
-            ::settle(window_);
+            bench::settle(window_);
         }
         flushToScreen();
     }
@@ -496,9 +466,7 @@ void greyImageFigures() {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    }
+    bench::offscreenUnlessTold();
     QApplication app(argc, argv);
     const bool quick = QCoreApplication::arguments().contains(QStringLiteral("--quick"));
     const int runs = quick ? 3 : 7;

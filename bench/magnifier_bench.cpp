@@ -10,6 +10,7 @@
 // flushed to the window system (on xcb until the X server has answered a round trip). The cost
 // of a move is the CPU time of the whole paced run, the magnifier's own repaints between moves
 // included, divided by the number of moves.
+#include "BenchWindow.h"
 #include "display/LineControl.h"
 #include "display/Magnifier.h"
 #include "display/MagnifierRules.h"
@@ -20,54 +21,21 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QEventLoop>
 #include <QImage>
 #include <QMouseEvent>
 #include <QScrollArea>
-#include <QTimer>
-#include <QWindow>
 #include <cstdio>
 #include <ctime>
 #include <optional>
 
 namespace {
 
-constexpr QSize kShownArea(1900, 1110);
+using bench::flushToScreen;
+using bench::idle;
+using bench::kShownArea;
+using bench::settle;
+
 constexpr int kMoveEveryMs = 8;
-
-double cpuMs() {
-    timespec at{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &at);
-    return double(at.tv_sec) * 1e3 + double(at.tv_nsec) / 1e6;
-}
-
-void flushToScreen() {
-    QCoreApplication::processEvents();
-    if (QGuiApplication::platformName() == QLatin1String("xcb")) {
-        QGuiApplication::sync();
-    }
-}
-
-// Events handled, without spinning, until `ms` have passed.
-void idle(int ms) {
-    if (ms <= 0) {
-        return;
-    }
-    QEventLoop loop;
-    QTimer::singleShot(ms, Qt::PreciseTimer, &loop, &QEventLoop::quit);
-    loop.exec();
-}
-
-// Until the window is on the screen and the window manager's answers have been handled.
-void settle(QWidget& window) {
-    QElapsedTimer waited;
-    waited.start();
-    while (window.windowHandle() != nullptr && !window.windowHandle()->isExposed() &&
-           waited.elapsed() < 5000) {
-        flushToScreen();
-    }
-    idle(200);
-}
 
 QImage patterned(QSize size) {
     QImage image(size, QImage::Format_RGB32);
@@ -154,13 +122,13 @@ public:
         idle(2 * kMoveEveryMs);
         QElapsedTimer clock;
         clock.start();
-        const double cpu0 = cpuMs();
+        const double cpu0 = bench::nowMs(CLOCK_PROCESS_CPUTIME_ID);
         for (int step = 1; step <= moves; ++step) {
             moveTo(step);
             flushToScreen();
             idle(int(qint64(step) * kMoveEveryMs - clock.elapsed()));
         }
-        const double perMove = (cpuMs() - cpu0) / moves;
+        const double perMove = (bench::nowMs(CLOCK_PROCESS_CPUTIME_ID) - cpu0) / moves;
         for (LineControl& line : guide_) {
             line.SetVisible(false);
         }
@@ -197,9 +165,7 @@ private:
 } // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    }
+    bench::offscreenUnlessTold();
     QApplication app(argc, argv);
     const bool quick = QCoreApplication::arguments().contains(QStringLiteral("--quick"));
     const int moves = quick ? 60 : 250;
