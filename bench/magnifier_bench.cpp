@@ -8,8 +8,8 @@
 // screen; the magnifier is its own tool window, as in the program. Moves are mouse events sent
 // through the application's event dispatch, paced like a 125 Hz mouse (one every 8 ms), each
 // flushed to the window system (on xcb until the X server has answered a round trip). The cost
-// of a move is the CPU time of the whole paced run, the magnifier's own repaints between moves
-// included, divided by the number of moves.
+// of a move is the CPU time from its event until its flush, the magnifier's repaints that fell
+// due since the move before included.
 #include "BenchWindow.h"
 #include "display/LineControl.h"
 #include "display/Magnifier.h"
@@ -24,9 +24,11 @@
 #include <QImage>
 #include <QMouseEvent>
 #include <QScrollArea>
+#include <chrono>
 #include <cstdio>
 #include <ctime>
 #include <optional>
+#include <thread>
 
 namespace {
 
@@ -48,7 +50,7 @@ QImage patterned(QSize size) {
     return image;
 }
 
-// How the magnifier takes a move: not at all (hidden), as the program does (it follows, at
+// How the magnifier takes a move: not at all (as when hidden), as the program does (it follows, at
 // most 30 times a second), or rendered and repainted after every move (the most it could cost).
 enum class Mode { Hidden, Follow, EveryMove };
 
@@ -98,17 +100,16 @@ public:
         window_.show();
         settle(window_);
         magnifier_->move(window_.geometry().topRight() + QPoint(10, 0));
+        // The window stays on the screen throughout: showing and hiding it between blocks of
+        // moves would repaint the main window too. Not told of the moves, it costs what a
+        // hidden one costs, which ignores them.
+        magnifier_->show();
+        settle(*magnifier_);
     }
 
     // The CPU time of one move, over `moves` paced moves of the cross in `shape`.
     double moveMs(int shape, int moves, Mode mode) {
         mode_ = mode;
-        if (mode == Mode::Hidden) {
-            magnifier_->hide();
-        } else if (!magnifier_->isVisible()) {
-            magnifier_->show();
-            settle(*magnifier_);
-        }
         settings_.CursorShape = int16_t(shape);
         settings_.MagStep = 2;
         settings_.MeasureState =
@@ -122,13 +123,21 @@ public:
         idle(2 * kMoveEveryMs);
         QElapsedTimer clock;
         clock.start();
-        const double cpu0 = bench::nowMs(CLOCK_PROCESS_CPUTIME_ID);
+        double cpu = 0;
         for (int step = 1; step <= moves; ++step) {
+            // The time between two moves passes asleep, costing nothing; what fell due
+            // meanwhile (the magnifier's repaint at the end of its frame) is handled with the
+            // next move, as the program's event loop handles it.
+            const qint64 wait = qint64(step) * kMoveEveryMs - clock.elapsed();
+            if (wait > 0) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(wait));
+            }
+            const double cpu0 = bench::nowMs(CLOCK_PROCESS_CPUTIME_ID);
             moveTo(step);
             flushToScreen();
-            idle(int(qint64(step) * kMoveEveryMs - clock.elapsed()));
+            cpu += bench::nowMs(CLOCK_PROCESS_CPUTIME_ID) - cpu0;
         }
-        const double perMove = (bench::nowMs(CLOCK_PROCESS_CPUTIME_ID) - cpu0) / moves;
+        const double perMove = cpu / moves;
         for (LineControl& line : guide_) {
             line.SetVisible(false);
         }
@@ -168,7 +177,9 @@ int main(int argc, char** argv) {
     bench::offscreenUnlessTold();
     QApplication app(argc, argv);
     const bool quick = QCoreApplication::arguments().contains(QStringLiteral("--quick"));
-    const int moves = quick ? 60 : 250;
+    // Blocks of 25 moves, each way in turn, so that a slow phase of the machine weighs on all.
+    const int rounds = quick ? 3 : 10;
+    constexpr int kMovesPerBlock = 25;
 
     // A picture that fills a large screen, shown at 100 %.
     Stage stage(patterned(QSize(1920, 1080)));
@@ -177,18 +188,17 @@ int main(int argc, char** argv) {
                 "at 8x\n",
                 kMoveEveryMs);
     for (const int shape : {CursorShape::LargeCross, CursorShape::FreeAngle}) {
-        // Each way in turn, twice, so that a slow phase of the machine weighs on all.
         double hidden = 0;
         double follow = 0;
         double every = 0;
-        for (int round = 0; round < 2; ++round) {
-            hidden += stage.moveMs(shape, moves, Mode::Hidden);
-            follow += stage.moveMs(shape, moves, Mode::Follow);
-            every += stage.moveMs(shape, moves, Mode::EveryMove);
+        for (int round = 0; round < rounds; ++round) {
+            hidden += stage.moveMs(shape, kMovesPerBlock, Mode::Hidden);
+            follow += stage.moveMs(shape, kMovesPerBlock, Mode::Follow);
+            every += stage.moveMs(shape, kMovesPerBlock, Mode::EveryMove);
         }
         const char* name = shape == CursorShape::LargeCross ? "axis-parallel" : "free-angle";
-        std::printf("  %s cross, hidden %.3f ms CPU, shown %.3f ms CPU\n", name, hidden / 2,
-                    follow / 2);
+        std::printf("  %s cross, hidden %.3f ms CPU, shown %.3f ms CPU\n", name, hidden / rounds,
+                    follow / rounds);
         std::printf("  %s cross, shown / hidden   %5.2f   (bar: at most 1.5)\n", name,
                     follow / hidden);
         std::printf("  %s cross, repainted after every move / hidden   %5.2f   (no bar; it "
