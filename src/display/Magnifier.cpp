@@ -23,58 +23,45 @@ constexpr int kFrameMs = 33;
 constexpr QRgb kOffPicture = 0xff808080;
 constexpr QRgb kGridColour = 0xff000000;
 
-// Each pixel of `piece` as a `factor` x `factor` cell of `view`, the cell of piece's
-// top-left pixel starting at `origin` (0 or less) of the view.
-void Enlarge(const QImage& piece, QImage& view, QPoint origin, int factor) {
-    const int width = view.width();
-    const qsizetype rowBytes = qsizetype(width) * qsizetype(sizeof(QRgb));
-    int previous = -1;
-    for (int y = 0; y < view.height(); ++y) {
-        const int row = std::clamp((y - origin.y()) / factor, 0, piece.height() - 1);
-        auto* to = reinterpret_cast<QRgb*>(view.scanLine(y));
-        if (row == previous) {
-            // The next line of the same cells: a copy of the line above.
-            std::memcpy(to, view.constScanLine(y - 1), size_t(rowBytes));
-            continue;
-        }
-        previous = row;
-        const auto* from = reinterpret_cast<const QRgb*>(piece.constScanLine(row));
-        int x = 0;
-        for (int column = 0; x < width; ++column) {
-            const QRgb pixel = from[std::min(column, piece.width() - 1)];
-            const int end = std::min(width, origin.x() + (column + 1) * factor);
-            for (; x < end; ++x) {
-                to[x] = pixel;
-            }
-        }
-    }
+// Half and half with the grid colour, so that the pixel's own colour still shows.
+QRgb OnGrid(QRgb pixel) {
+    return qRgb((qRed(pixel) + qRed(kGridColour) + 1) / 2,
+                (qGreen(pixel) + qGreen(kGridColour) + 1) / 2,
+                (qBlue(pixel) + qBlue(kGridColour) + 1) / 2);
 }
 
-// Half-tone grid lines along the first row and column of every cell: each pixel on them is
-// mixed half and half with the grid colour, so the pixel's own colour still shows.
-void DrawGrid(QImage& view, QPoint origin, int factor) {
-    const auto mix = [](QRgb pixel) {
-        return qRgb((qRed(pixel) + qRed(kGridColour) + 1) / 2,
-                    (qGreen(pixel) + qGreen(kGridColour) + 1) / 2,
-                    (qBlue(pixel) + qBlue(kGridColour) + 1) / 2);
-    };
+// Each pixel of `piece` as a `factor` x `factor` cell of `view`, the cell of piece's top-left
+// pixel starting at `origin` (0 or less) of the view; with `grid`, half-tone grid lines along
+// the first row and column of every cell. A line of cells is worked out once and copied to
+// each of its rows.
+void Enlarge(const QImage& piece, QImage& view, QPoint origin, int factor, bool grid) {
+    const int width = view.width();
+    std::vector<QRgb> plain(static_cast<size_t>(width)); // a row of the cells
+    std::vector<QRgb> ruled(static_cast<size_t>(width)); // the same with the grid's columns
     const auto onGrid = [&](int v, int o) { return ((v - o) % factor + factor) % factor == 0; };
-    std::vector<int> columns;
-    for (int x = 0; x < view.width(); ++x) {
-        if (onGrid(x, origin.x())) {
-            columns.push_back(x);
-        }
-    }
+    int built = -1;
     for (int y = 0; y < view.height(); ++y) {
-        auto* row = reinterpret_cast<QRgb*>(view.scanLine(y));
-        if (onGrid(y, origin.y())) {
-            for (int x = 0; x < view.width(); ++x) {
-                row[x] = mix(row[x]);
+        const int row = std::clamp((y - origin.y()) / factor, 0, piece.height() - 1);
+        if (row != built) {
+            built = row;
+            const auto* from = reinterpret_cast<const QRgb*>(piece.constScanLine(row));
+            int x = 0;
+            for (int column = 0; x < width; ++column) {
+                const QRgb pixel = from[std::min(column, piece.width() - 1)];
+                const int end = std::min(width, origin.x() + (column + 1) * factor);
+                for (; x < end; ++x) {
+                    plain[size_t(x)] = pixel;
+                    ruled[size_t(x)] = grid && onGrid(x, origin.x()) ? OnGrid(pixel) : pixel;
+                }
+            }
+        }
+        auto* to = reinterpret_cast<QRgb*>(view.scanLine(y));
+        if (grid && onGrid(y, origin.y())) {
+            for (int x = 0; x < width; ++x) {
+                to[x] = OnGrid(plain[size_t(x)]);
             }
         } else {
-            for (const int x : columns) {
-                row[x] = mix(row[x]);
-            }
+            std::memcpy(to, ruled.data(), size_t(width) * sizeof(QRgb));
         }
     }
 }
@@ -152,10 +139,7 @@ void Magnifier::Render() {
         piece_ = QImage(layout.source.size(), QImage::Format_RGB32);
     }
     box_.PaintArea(piece_, layout.source);
-    Enlarge(piece_, view_, layout.origin, factor_);
-    if (MagnifierRules::ShowsGrid(factor_)) {
-        DrawGrid(view_, layout.origin, factor_);
-    }
+    Enlarge(piece_, view_, layout.origin, factor_, MagnifierRules::ShowsGrid(factor_));
     if (scene.start) {
         // A ring around the start point's cell, in two colours so that it shows on any picture.
         const QPoint cell = layout.CellAt(
