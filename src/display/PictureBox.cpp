@@ -83,13 +83,6 @@ namespace {
 constexpr double kBandCost = 16384;
 } // namespace
 
-QRegion PictureBox::LineRegion(QLineF line, int width) {
-    // Only the part within a generous box around any picture matters: a line of the
-    // free-angle cross may end far outside it.
-    constexpr int kFar = 1 << 20;
-    return LineRegion(line, width, QRect(QPoint(-kFar, -kFar), QPoint(kFar, kFar)));
-}
-
 QRegion PictureBox::LineRegion(QLineF line, int width, const QRect& clip) {
     // A margin of the pen's half width and one pixel of rounding on every side.
     const int m = width / 2 + 2;
@@ -396,8 +389,8 @@ void PictureBox::paintPiece(uchar* bits, qsizetype stride, const QRect& area) co
 bool PictureBox::paintInPlace(QPainter& painter, const QRegion& region, bool toWindow) {
     // When the painter draws straight into a plain 32-bit image at whole-pixel offsets (the
     // window's backing store, or an image the window is rendered into), the picture and the
-    // lines are written into that image directly. A mouse move then costs about one copy of
-    // the pixels under the lines, with nothing of the painter's machinery per row.
+    // lines are written into that image directly, with nothing of the painter's machinery per
+    // row (a move that only changed lines does not come here: it inverts them in place).
     QPaintEngine* engine = painter.paintEngine();
     QPaintDevice* device = engine != nullptr ? engine->paintDevice() : nullptr;
     if (device == nullptr || device->devType() != QInternal::Image) {
@@ -479,6 +472,16 @@ void PictureBox::mouseReleaseEvent(QMouseEvent* event) {
 void PictureBox::mouseDoubleClickEvent(QMouseEvent* event) {
     Q_UNUSED(event);
     emit DblClick();
+}
+
+void PictureBox::moveEvent(QMoveEvent* event) {
+    QWidget::moveEvent(event);
+    // Scrolled: the window system may move the shown pixels on its side only (X11 does), and
+    // the window's own copy of them then no longer holds what the screen shows. The whole
+    // shown part is painted anew, so that the next move inverts pixels this box wrote.
+    shown_.valid = false;
+    pendingOther_ = true;
+    update(shownArea());
 }
 
 void PictureBox::resizeEvent(QResizeEvent* event) {

@@ -54,10 +54,8 @@ public:
         paintPiece(target.bits(), target.bytesPerLine(), area);
     }
 
-    // The pixels a line of `width` covers, as a band of small rectangles along it. With
-    // `clip`, only the part of the line within it (and the pen's margin around it) is
-    // banded: a long line of which little is shown costs only what is shown.
-    static QRegion LineRegion(QLineF line, int width);
+    // The pixels a line of `width` covers within `clip` (and the pen's margin around it), as
+    // a few bands along it: a long line of which little is shown costs only what is shown.
     static QRegion LineRegion(QLineF line, int width, const QRect& clip);
 
     // Positions in the events below are twips of the box: logical pixels times these.
@@ -82,6 +80,7 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
 
 private:
     struct Shape {
