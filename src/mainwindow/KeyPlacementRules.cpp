@@ -15,8 +15,24 @@ bool Measuring(int16_t state) {
 
 } // namespace
 
+bool Concerns(int key) {
+    switch (key) {
+    case Qt::Key_Space:
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_Plus:
+    case Qt::Key_Equal:
+    case Qt::Key_Minus:
+        return true;
+    default:
+        return false;
+    }
+}
+
 Decision Decide(int key, Qt::KeyboardModifiers modifiers, bool autoRepeat, const Situation& now) {
-    if (!now.pointerOverPicture) {
+    if (!Concerns(key) || !now.pointerOverPicture) {
         return {};
     }
     // The keypad's keys count as the main ones; Ctrl, Alt and Meta leave the keys to others.

@@ -30,6 +30,10 @@ struct Decision {
     QPoint step; // for Move, in screen pixels
 };
 
+// Whether `key` can place, click or zoom at all; any other key goes straight to the focused
+// control, without asking where the pointer is.
+bool Concerns(int key);
+
 Decision Decide(int key, Qt::KeyboardModifiers modifiers, bool autoRepeat, const Situation& now);
 
 // The pointer `step` away from `pointer`, kept on `picture` (the part of the picture shown,

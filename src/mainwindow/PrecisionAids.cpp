@@ -84,6 +84,8 @@ PrecisionAids::PrecisionAids(PrecisionAidTargets targets, QObject* parent)
             SetMagnifierShown(false);
         }
     });
+    // Connected before the main window's own handler: the pointer's place is known here when
+    // the measurement then tells of its change.
     connect(targets_.picture, &PictureBox::MouseMove, this,
             [this](int, int, float X, float Y) { PointerMoved(X, Y); });
     targets_.picture->installEventFilter(this);
@@ -114,8 +116,9 @@ bool PrecisionAids::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void PrecisionAids::PointerMoved(float X, float Y) {
+    // Only where the pointer is: the main window moves the lines next and then tells of the
+    // change, and the magnifier follows once, with the lines where they now lie.
     pointer_ = QPoint(int(std::floor(X / targets_.twipsX)), int(std::floor(Y / targets_.twipsY)));
-    magnifier_->Follow();
 }
 
 void PrecisionAids::MeasureChanged() {
@@ -180,6 +183,9 @@ bool PrecisionAids::PointerOverPicture() const {
 }
 
 bool PrecisionAids::KeyPress(const QKeyEvent& key) {
+    if (!KeyPlacement::Concerns(key.key())) {
+        return false; // typing in the comment box costs no question to the window system
+    }
     const QPoint at = QCursor::pos();
     KeyPlacement::Situation now;
     now.MeasureState = targets_.settings->MeasureState;

@@ -57,12 +57,6 @@ public:
 
     // Shows or hides the magnifier, as its menu items do.
     void SetMagnifierShown(bool shown);
-    Magnifier* MagnifierWindow() const { return magnifier_; }
-    QAction* EditItem() const { return editItem_; }
-    QAction* PopupItem() const { return popupItem_; }
-
-    // The double-click time of the keyboard's Space, for tests.
-    void SetDoubleClickTime(int ms) { targets_.doubleClickMs = ms; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

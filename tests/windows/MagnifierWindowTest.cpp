@@ -76,12 +76,15 @@ TEST_F(Precision, MagnifierShowsTheNeighbourhoodPixelByPixelWithTheGuideLines) {
     // It never takes the focus from the main window.
     EXPECT_EQ(QApplication::activeWindow(), form.get());
 
+    // Past the magnifier's frame, so that it follows the next move at once: with the lines
+    // where that move put them, not where they were before it.
+    QTest::qWait(50);
     const QPoint p(150, 121);
     pointTo(p);
     ASSERT_EQ(box()->Line(0), QLineF(150, 0, 150, 300)); // the cross-hair followed
+    ASSERT_EQ(magnifier()->Factor(), 4);
     for (const int factor : {4, 16}) {
-        magnifier()->SetFactor(factor);
-        magnifier()->Refresh();
+        magnifier()->SetFactor(factor); // 16: shown anew at once
         const QImage& view = magnifier()->View();
         const auto layout = MagnifierRules::LayoutFor(view.size(), p, factor);
         SCOPED_TRACE(factor);
