@@ -57,7 +57,8 @@ QString PictureInput::ReloadFailureText(const QString& path, const QString& erro
 bool PictureInput::Show(const QImage& picture) {
     // The picture is kept in its own pixel format; the drawing converts what is shown. It is
     // prepared before anything changes, so one that cannot be shown leaves the previous one.
-    const ScaledImage drawing(picture, settings_.MagStep);
+    ScaledImage drawing(picture, settings_.MagStep);
+    drawing.SetTileBudget(ScaledImage::TileBudgetFor(system_.ScreenRect().size()));
     if (picture.isNull() || drawing.isNull()) {
         return false;
     }

@@ -168,6 +168,14 @@ void ScaledImage::evictFor(qsizetype bytes) const {
     }
 }
 
+qsizetype ScaledImage::TileBudgetFor(QSize screen) {
+    const auto across = [](int pixels) {
+        return qsizetype((std::max(pixels, 0) + kTile - 1) / kTile) + 2;
+    };
+    const qsizetype tiles = across(screen.width()) * across(screen.height());
+    return std::max(kDefaultTileBudget, tiles * kTile * kTile * 4);
+}
+
 void ScaledImage::SetTileBudget(qsizetype bytes) {
     budget_ = std::max<qsizetype>(bytes, 0);
     evictFor(0);

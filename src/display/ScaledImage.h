@@ -33,6 +33,10 @@ public:
     // The bytes the scaled tiles may take together: at least one tile is always kept. The
     // default holds two screens of 1920 x 1200 pixels.
     static constexpr qsizetype kDefaultTileBudget = qsizetype(2) * 1920 * 1200 * 4;
+    // A budget for a screen of `screen` pixels: the tiles a view as large as the screen can
+    // touch at any scroll position, with a ring of tiles around it to go back and forth; never
+    // less than the default.
+    static qsizetype TileBudgetFor(QSize screen);
     void SetTileBudget(qsizetype bytes);
     qsizetype TileBudget() const { return budget_; }
     // The bytes the tiles kept now take.

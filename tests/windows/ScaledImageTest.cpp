@@ -89,6 +89,27 @@ TEST(ScaledImage, TilesStayWithinTheirBudgetAndComeBackTheSame) {
     }
 }
 
+// The budget the program sets for its screen holds every tile of a screen-sized view at any
+// scroll position, so a repaint of the whole view never pushes out a tile it needs itself.
+TEST(ScaledImage, TheScreensBudgetHoldsAWholeViewAtAnyScrollPosition) {
+    constexpr qsizetype kTileBytes = 256 * 256 * 4;
+    EXPECT_EQ(ScaledImage::TileBudgetFor(QSize(1920, 1200)), ScaledImage::kDefaultTileBudget);
+    const QImage picture = patterned(QSize(2400, 1400)); // 4800 x 2800 at 200 %
+    const ScaledImage large(picture, 4);
+    for (const QSize screen : {QSize(1920, 1200), QSize(2560, 1440), QSize(3840, 2160)}) {
+        SCOPED_TRACE(screen.width());
+        ScaledImage scaled = large;
+        scaled.SetTileBudget(ScaledImage::TileBudgetFor(screen));
+        // A view just off the tile borders touches one more tile each way.
+        const QRect view(QPoint(255, 129), screen);
+        QImage shown(view.size(), QImage::Format_RGB32);
+        scaled.CopyTo(shown, view);
+        const qsizetype touched = ((255 + screen.width() + 255) / 256 - 255 / 256) *
+                                  ((129 + screen.height() + 255) / 256 - 129 / 256);
+        EXPECT_EQ(scaled.TileBytes(), touched * kTileBytes); // every one of them kept
+    }
+}
+
 TEST(ScaledImage, SmoothWithoutSeamsOrBleeding) {
     QImage flat(97, 61, QImage::Format_RGB32);
     flat.fill(qRgb(12, 140, 230));
