@@ -280,11 +280,11 @@ void crossHairFigures(int runs) {
     };
     const Shape shapes[] = {
         {"vertical/horizontal cross", CursorShape::LargeCross, false, 1},
-        {"vertical/horizontal cross, width 5", CursorShape::LargeCross, false, 5},
+        {"vertical/horizontal cross, width 4", CursorShape::LargeCross, false, 4},
         {"small cross", CursorShape::SmallCross, false, 1},
         {"small cross with rubber band", CursorShape::SmallCross, true, 1},
         {"free-angle cross", CursorShape::FreeAngle, false, 1},
-        {"free-angle cross, width 5", CursorShape::FreeAngle, false, 5},
+        {"free-angle cross, width 4", CursorShape::FreeAngle, false, 4},
     };
     std::printf("Cross-hair over an 8000 x 6000 picture at 100 %%, shown %d x %d\n",
                 kShownArea.width(), kShownArea.height());

@@ -27,8 +27,9 @@ inline constexpr const char16_t* kOfferedUnits[] = {u"mm", u"cm", u"m", u"in", u
 inline constexpr int UnitMaxLength = 8;
 
 // A positive decimal number as typed: digits with at most one decimal separator, either '.'
-// or ','; blanks at either end are ignored. Signs, exponents, digit grouping and zero are
-// refused; `error` then says what to type instead.
+// or ',' (so "1,000" is one); blanks at either end are ignored. Signs, exponents, a second
+// separator (digit grouping such as "1,000.5") and zero are refused; `error` then says what
+// to type instead.
 std::optional<double> ParseScaleValue(const QString& text, QString* error = nullptr);
 
 // The unit as typed, without blanks at either end: 1 to UnitMaxLength characters, none of them
