@@ -161,6 +161,7 @@ bool WriteScale(const QString& iniPath, const std::optional<LengthScale>& scale)
     const QByteArray length =
         scale ? QString::number(scale->PerUnit, 'g', 17).toUtf8() : QByteArray();
     const QByteArray unit = scale ? scale->Unit.toUtf8() : QByteArray();
-    return IniFile::WriteEntries(iniPath, kSection.toUtf8(),
-                                 {{kLengthKey.toUtf8(), length}, {kUnitKey.toUtf8(), unit}});
+    const QByteArray section = kSection.toUtf8();
+    return IniFile::WriteEntries(
+        iniPath, {{section, kLengthKey.toUtf8(), length}, {section, kUnitKey.toUtf8(), unit}});
 }

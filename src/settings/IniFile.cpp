@@ -341,19 +341,18 @@ QByteArray ReadEntry(const QString& path, QByteArrayView section, QByteArrayView
 
 bool WriteEntry(const QString& path, QByteArrayView section, QByteArrayView key,
                 QByteArrayView value) {
-    return WriteEntries(path, section, {{key.toByteArray(), value.toByteArray()}});
+    return WriteEntries(path, {{section.toByteArray(), key.toByteArray(), value.toByteArray()}});
 }
 
-bool WriteEntries(const QString& path, QByteArrayView section,
-                  const QList<std::pair<QByteArray, QByteArray>>& entries) {
+bool WriteEntries(const QString& path, const QList<Entry>& entries) {
     // A file that could not be read is never replaced: its entries would be lost.
     const FileText file = ReadFileText(path);
     if (file.state == FileText::Unreadable) {
         return false;
     }
     std::optional<QByteArray> updated = file.bytes;
-    for (const auto& [key, value] : entries) {
-        updated = WithEntry(*updated, section, key, value);
+    for (const Entry& entry : entries) {
+        updated = WithEntry(*updated, entry.section, entry.key, entry.value);
         if (!updated) {
             return false;
         }

@@ -70,10 +70,16 @@ QByteArray ReadEntry(const QString& path, QByteArrayView section, QByteArrayView
 bool WriteEntry(const QString& path, QByteArrayView section, QByteArrayView key,
                 QByteArrayView value);
 
-// Writes several entries of one section as WriteEntry writes one, in a single replacement of
-// the file: a reader sees all of them or none. False, leaving the file as it was, when any of
-// them cannot be stored.
-bool WriteEntries(const QString& path, QByteArrayView section,
-                  const QList<std::pair<QByteArray, QByteArray>>& entries);
+// An entry to write: its section, key and value.
+struct Entry {
+    QByteArray section;
+    QByteArray key;
+    QByteArray value;
+};
+
+// Writes several entries, of one section or of several, as WriteEntry writes one, in a single
+// replacement of the file: a reader sees all of them or none. False, leaving the file as it
+// was, when any of them cannot be stored.
+bool WriteEntries(const QString& path, const QList<Entry>& entries);
 
 } // namespace IniFile

@@ -39,13 +39,14 @@ MagnifierSettings LoadMagnifierSettings(const QString& iniPath) {
 
 bool SaveMagnifierSettings(const QString& iniPath, const MagnifierSettings& settings) {
     const auto number = [](int value) { return QByteArray::number(value); };
-    QList<std::pair<QByteArray, QByteArray>> entries{{"Shown", number(settings.Shown ? 1 : 0)},
-                                                     {"Factor", number(settings.Factor)}};
+    const QByteArray section(kSection);
+    QList<IniFile::Entry> entries{{section, "Shown", number(settings.Shown ? 1 : 0)},
+                                  {section, "Factor", number(settings.Factor)}};
     if (!settings.Geometry.isEmpty()) {
-        entries.append({{"Left", number(settings.Geometry.left())},
-                        {"Top", number(settings.Geometry.top())},
-                        {"Width", number(settings.Geometry.width())},
-                        {"Height", number(settings.Geometry.height())}});
+        entries.append({{section, "Left", number(settings.Geometry.left())},
+                        {section, "Top", number(settings.Geometry.top())},
+                        {section, "Width", number(settings.Geometry.width())},
+                        {section, "Height", number(settings.Geometry.height())}});
     }
-    return IniFile::WriteEntries(iniPath, kSection, entries);
+    return IniFile::WriteEntries(iniPath, entries);
 }

@@ -155,15 +155,16 @@ void LoadSettings(SettingsModule& s) {
 bool WriteDataFormat(const SettingsModule& s) {
     const bool withLengths = s.DataFormat == DataFormat::CsvWithLengths;
     const int16_t stored = withLengths ? DataFormat::Csv : s.DataFormat;
-    bool saved = WriteIniString(s.IniPath, QStringLiteral("options"), QStringLiteral("delimiter"),
-                                IniNumberText(stored));
-    // A file that never had the sixth layout gets no section for it.
+    QList<IniFile::Entry> entries{{"options", "delimiter", IniNumberText(stored).toUtf8()}};
+    // A file that never had the sixth layout gets no section for it. Both entries go in one
+    // replacement of the file: a stop between them cannot leave one layout's entry with the
+    // other's mark.
     if (withLengths || ReadIniString(s.IniPath, DataLayoutSection, WithLengthsKey) !=
                            QString::fromLatin1(AbsentText.data(), AbsentText.size())) {
-        saved &= WriteIniString(s.IniPath, DataLayoutSection, WithLengthsKey,
-                                IniNumberText(withLengths ? 1 : 0));
+        entries.append({DataLayoutSection.toUtf8(), WithLengthsKey.toUtf8(),
+                        IniNumberText(withLengths ? 1 : 0).toUtf8()});
     }
-    return saved;
+    return IniFile::WriteEntries(s.IniPath, entries);
 }
 
 void MendSettings(SettingsModule& s) {

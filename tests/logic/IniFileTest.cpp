@@ -329,6 +329,10 @@ TEST_F(IniFileTest, RefusesWhatCouldNotBeReadBackAsWritten) {
         ASSERT_TRUE(WriteBytes(path, before));
         EXPECT_FALSE(IniFile::WriteEntry(path, c.section, c.key, c.value));
         EXPECT_EQ(ReadBytes(path), before);
+        // Refused after a good entry of another section, it takes that one back with it.
+        EXPECT_FALSE(
+            IniFile::WriteEntries(path, {{"other", "good", "1"}, {c.section, c.key, c.value}}));
+        EXPECT_EQ(ReadBytes(path), before);
 
         const QString fresh = dir.filePath("fresh.ini");
         EXPECT_FALSE(IniFile::WriteEntry(fresh, c.section, c.key, c.value));
