@@ -71,7 +71,7 @@ Form1::Form1(SettingsModule& settings, PlatformServices& platform, QWidget* pare
                                [this] { Picture2_DblClick(); }},
                               this);
     // The scale's items follow the magnifier's at the ends of Edit and of the pop-up.
-    scales_ = new ScaleCommands(settings_, platform_, menuBar(), Edit, RightClick, this);
+    scales_ = new ScaleCommands(settings_, platform_, Measure, menuBar(), Edit, RightClick, this);
     ConnectHandlers();
     setAcceptDrops(true);
     Help = new ContextHelp(platform_.messages, this);
@@ -562,7 +562,7 @@ void Form1::ApplyMeasure(const MeasureUpdate& update) {
         mnudX->setText(result->dX);
         mnudY->setText(result->dY);
         mnuDist->setText(result->Dist);
-        scales_->ShowResult(Measure.LastDist, Measure.LastDX, Measure.LastDY);
+        scales_->ShowResult();
     }
     if (update.ResultTooLong) {
         platform_.messages.ShowMessage(this, MeasureLogic::TooLongMessage());

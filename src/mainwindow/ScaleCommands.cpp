@@ -1,6 +1,7 @@
 #include "mainwindow/ScaleCommands.h"
 
 #include "dialogs/frmScale.h"
+#include "mainwindow/Measurement.h"
 #include "platform/MessageService.h"
 #include "platform/PlatformServices.h"
 #include "settings/SettingsModule.h"
@@ -20,11 +21,13 @@ QChar ShownDecimalPoint() {
 
 } // namespace
 
-ScaleCommands::ScaleCommands(SettingsModule& settings, PlatformServices& platform, QMenuBar* bar,
-                             QMenu* edit, QMenu* popup, QWidget* window)
+ScaleCommands::ScaleCommands(SettingsModule& settings, PlatformServices& platform,
+                             const MeasureLogic& measure, QMenuBar* bar, QMenu* edit, QMenu* popup,
+                             QWidget* window)
     : QObject(window)
     , settings_(settings)
     , platform_(platform)
+    , measure_(measure)
     , window_(window) {
     const auto add = [this](QMenu* menu, QAction*& separator, QAction*& set, QAction*& clear,
                             const char* prefix) {
@@ -52,22 +55,19 @@ void ScaleCommands::Load() {
     ApplyScale(ReadScale(settings_.IniPath));
 }
 
-void ScaleCommands::ShowResult(int16_t LastDist, int16_t LastDX, int16_t LastDY) {
+void ScaleCommands::ShowResult() {
     hasResult_ = true;
-    dist_ = LastDist;
-    dX_ = LastDX;
-    dY_ = LastDY;
     // A distance of nothing cannot give a length per unit.
-    mnuScale->setEnabled(dist_ > 0);
-    mnuRScale->setEnabled(dist_ > 0);
+    mnuScale->setEnabled(measure_.LastDist > 0);
+    mnuRScale->setEnabled(measure_.LastDist > 0);
     ShowLength();
 }
 
 void ScaleCommands::mnuScale_Click() {
-    if (dist_ <= 0) {
+    if (measure_.LastDist <= 0) {
         return;
     }
-    frmScale dialog(dist_, scale_, platform_, window_);
+    frmScale dialog(measure_.LastDist, scale_, platform_, window_);
     if (dialog.exec() != QDialog::Accepted || !dialog.Chosen()) {
         return;
     }
@@ -118,6 +118,7 @@ void ScaleCommands::ShowLength() {
     const auto inUnit = [&](int16_t units) {
         return FormatLength(*scale_, units, point) + QLatin1Char(' ') + scale_->Unit;
     };
-    mnuLength->setText(shown(QStringLiteral("= ") + inUnit(dist_)));
-    mnuLength->setToolTip(QStringLiteral("dX = %1, dY = %2").arg(inUnit(dX_), inUnit(dY_)));
+    mnuLength->setText(shown(QStringLiteral("= ") + inUnit(measure_.LastDist)));
+    mnuLength->setToolTip(
+        QStringLiteral("dX = %1, dY = %2").arg(inUnit(measure_.LastDX), inUnit(measure_.LastDY)));
 }

@@ -7,9 +7,9 @@
 #include "records/Scale.h"
 
 #include <QObject>
-#include <cstdint>
 #include <optional>
 
+class MeasureLogic;
 class QAction;
 class QMenu;
 class QMenuBar;
@@ -20,9 +20,10 @@ struct SettingsModule;
 class ScaleCommands : public QObject {
     Q_OBJECT
 public:
-    // Adds the items to the end of `edit`, `popup` and `bar`; `window` owns the dialog.
-    ScaleCommands(SettingsModule& settings, PlatformServices& platform, QMenuBar* bar, QMenu* edit,
-                  QMenu* popup, QWidget* window);
+    // Adds the items to the end of `edit`, `popup` and `bar`; `window` owns the dialog. The
+    // last result is read from `measure`.
+    ScaleCommands(SettingsModule& settings, PlatformServices& platform, const MeasureLogic& measure,
+                  QMenuBar* bar, QMenu* edit, QMenu* popup, QWidget* window);
 
     QAction* barScale = nullptr;
     QAction* mnuScale = nullptr;
@@ -35,8 +36,8 @@ public:
     // Takes the scale kept in lq.ini (at start-up, once the settings file is known).
     void Load();
 
-    // A new result is shown: its distance, dX and dY in data-file units.
-    void ShowResult(int16_t LastDist, int16_t LastDX, int16_t LastDY);
+    // The measurement has shown a new result.
+    void ShowResult();
 
     // The scale in use, if any.
     const std::optional<LengthScale>& Current() const { return scale_; }
@@ -50,10 +51,8 @@ private:
 
     SettingsModule& settings_;
     PlatformServices& platform_;
+    const MeasureLogic& measure_;
     QWidget* window_;
     std::optional<LengthScale> scale_;
-    bool hasResult_ = false;
-    int16_t dist_ = 0;
-    int16_t dX_ = 0;
-    int16_t dY_ = 0;
+    bool hasResult_ = false; // a result was shown in this run
 };
