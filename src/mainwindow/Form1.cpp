@@ -62,13 +62,14 @@ Form1::Form1(SettingsModule& settings, PlatformServices& platform, QWidget* pare
     input_ =
         std::make_unique<PictureInput>(settings_, platform_.clipboard, platform_.system, *Picture2);
     BuildMenus();
-    aids_ = new PrecisionAids({this, Picture2, Edit, RightClick, &Measure, &settings_, TwipsX(),
-                               TwipsY(), platform_.system.DoubleClickTime(),
+    aids_ = new PrecisionAids({this, Picture2, PictureHost, Edit, RightClick, &Measure, &settings_,
+                               TwipsX(), TwipsY(), platform_.system.DoubleClickTime(),
                                [this](float X, float Y) {
                                    Picture2_MouseDown(kLeftButton, 0, X, Y);
                                    Picture2_MouseUp(kLeftButton, 0, X, Y);
                                },
-                               [this] { Picture2_DblClick(); }},
+                               [this] { Picture2_DblClick(); },
+                               [this] { Text1->setFocus(Qt::OtherFocusReason); }},
                               this);
     // The scale's items follow the magnifier's at the ends of Edit and of the pop-up.
     scales_ = new ScaleCommands(settings_, platform_, Measure, menuBar(), Edit, RightClick, this);
@@ -348,6 +349,7 @@ void Form1::Picture2_Resize() {
     const QSize outer = OuterSizeFor(
         {Picture2->size(), placement_.FrameMargins(), PictureHost->pos(), chkAI->geometry().right(),
          menuBar()->height(), platform_.system.ScreenRect(), TwipsX(), TwipsY()});
+    placement_.Fitted(outer);
     placement_.SetOuterSize(outer);
     UpdatePictureHost();
 }
@@ -365,26 +367,43 @@ void Form1::UpdatePictureHost() {
     PictureHost->resize(picture.boundedTo(room));
 }
 
+bool Form1::FollowFrame() {
+    if (!placement_.FollowFrame()) {
+        return false;
+    }
+    // A picture opened before the window manager framed the window (one named on the command
+    // line) was fitted without the frame, and the window manager may have answered that
+    // resize with the size it mapped: fitted again now, it gets the window that opening it
+    // later gives.
+    if (settings_.ImageSource != ImageSource::None) {
+        Picture2_Resize();
+    }
+    return true;
+}
+
 void Form1::resizeEvent(QResizeEvent* event) {
     QMainWindow::resizeEvent(event);
     UpdatePictureHost();
-    if (!placement_.FollowFrame()) {
+    if (!FollowFrame() && !placement_.KeepFitWhileSettling()) {
         Form_Resize();
     }
 }
 
 void Form1::moveEvent(QMoveEvent* event) {
     QMainWindow::moveEvent(event);
-    placement_.FollowFrame();
+    FollowFrame();
 }
 
 void Form1::showEvent(QShowEvent* event) {
     QMainWindow::showEvent(event);
+    if (!event->spontaneous()) { // shown by the program, not brought back from an icon
+        placement_.Shown();
+    }
     // The window manager frames the window some time after it is mapped and tells no one;
     // look again a few times until the frame is known.
     for (int delayMs : {0, 50, 200, 500, 1000, 2000}) {
         QTimer::singleShot(delayMs, this, [this] {
-            if (!placement_.FollowFrame()) {
+            if (!FollowFrame() && !placement_.KeepFitWhileSettling()) {
                 Form_Resize();
             }
         });

@@ -227,6 +227,8 @@ private:
     void ApplyPrompt(const StatusPrompt& prompt);
     void ShowOptionsDialog();
     void UpdatePictureHost();
+    // Follows a change of the window manager's frame; true when it changed.
+    bool FollowFrame();
     // Loads the file chosen last; false, with `error` saying why, when it cannot be shown.
     bool LoadImage(QString* error);
     void ReportReloadFailure(const QString& error, bool rescaled);

@@ -8,9 +8,11 @@ namespace KeyPlacement {
 
 namespace {
 
-bool Measuring(int16_t state) {
+// The states in which a click on the picture does something: the keys click as the mouse
+// does, the result shown included (a click clears it).
+bool Clickable(int16_t state) {
     return state == MeasureState::LockSlope || state == MeasureState::StartPoint ||
-           state == MeasureState::EndPoint;
+           state == MeasureState::EndPoint || state == MeasureState::Result;
 }
 
 } // namespace
@@ -25,6 +27,7 @@ bool Concerns(int key) {
     case Qt::Key_Plus:
     case Qt::Key_Equal:
     case Qt::Key_Minus:
+    case Qt::Key_Escape:
         return true;
     default:
         return false;
@@ -32,7 +35,13 @@ bool Concerns(int key) {
 }
 
 Decision Decide(int key, Qt::KeyboardModifiers modifiers, bool autoRepeat, const Situation& now) {
-    if (!Concerns(key) || !now.pointerOverPicture) {
+    if (!Concerns(key) || !now.pictureHasFocus) {
+        return {}; // typed into the comment box, a button or a check box: theirs
+    }
+    if (key == Qt::Key_Escape) {
+        return modifiers == Qt::NoModifier ? Decision{Action::ReturnKeys, {}} : Decision{};
+    }
+    if (!now.pointerOverPicture) {
         return {};
     }
     // The keypad's keys count as the main ones; Ctrl, Alt and Meta leave the keys to others.
@@ -47,14 +56,14 @@ Decision Decide(int key, Qt::KeyboardModifiers modifiers, bool autoRepeat, const
             return {};
         }
         // The second press within the double-click time: as a double click, also when the
-        // first one already showed the result (the end point waits for its second click).
+        // first one already ended the measurement (the end point waits for its second click).
         if (now.sinceLastKeyClickMs >= 0 && now.sinceLastKeyClickMs <= now.doubleClickMs &&
             now.samePlaceAsLastKeyClick) {
             return {Action::DoubleClick, {}};
         }
-        return Measuring(now.MeasureState) ? Decision{Action::Click, {}} : Decision{};
+        return Clickable(now.MeasureState) ? Decision{Action::Click, {}} : Decision{};
     }
-    if (!Measuring(now.MeasureState)) {
+    if (!Clickable(now.MeasureState)) {
         return {};
     }
     const int distance = shift ? 10 : 1;

@@ -1,7 +1,10 @@
-// Which keys place points on the picture while a measurement is made: the arrow keys move
-// the pointer by one screen pixel (ten with Shift), Space clicks at the pointer and, pressed
-// again within the double-click time at the same place, double clicks; + and - change the
-// magnifier's factor. Once a result is shown the keys belong to the comment box again.
+// Which keys place points on the picture: only while the picture has the keyboard focus (a
+// click on it, or Tab, gives it the focus; Esc gives the keys back to the comment box), so
+// that a key typed into the comment box or on a button is never taken for anything else.
+// With the pointer over the picture the arrow keys move it by one screen pixel (ten with
+// Shift), Space clicks at the pointer and, pressed again within the double-click time at the
+// same place, double clicks; + and - change the magnifier's factor. A completed measurement
+// hands the focus to the comment box, and with it the keys.
 #pragma once
 
 #include <QPoint>
@@ -11,11 +14,13 @@
 
 namespace KeyPlacement {
 
-enum class Action { None, Move, Click, DoubleClick, FactorUp, FactorDown };
+enum class Action { None, Move, Click, DoubleClick, FactorUp, FactorDown, ReturnKeys };
 
 // What happens around the key.
 struct Situation {
     int16_t MeasureState = 0;
+    // The picture itself has the keyboard focus (not the comment box, a button or a box).
+    bool pictureHasFocus = false;
     bool pointerOverPicture = false;
     bool magnifierShown = false;
     // Milliseconds since the last click given by the keyboard, or negative when there was
@@ -30,8 +35,8 @@ struct Decision {
     QPoint step; // for Move, in screen pixels
 };
 
-// Whether `key` can place, click or zoom at all; any other key goes straight to the focused
-// control, without asking where the pointer is.
+// Whether `key` can place, click, zoom or hand the keys back at all; any other key goes
+// straight to the focused control, without asking where the pointer is.
 bool Concerns(int key);
 
 Decision Decide(int key, Qt::KeyboardModifiers modifiers, bool autoRepeat, const Situation& now);

@@ -1,7 +1,7 @@
 // The keys of the main window: Alt+A ticks "&Auto Increment" anywhere in the window, the
 // menus' shortcuts win over the comment box's own editing keys, Enter in the comment box
-// saves, and the box selects its whole text when it takes the focus. While a point is being
-// placed, the keys that place it come first.
+// saves, and the box selects its whole text when it takes the focus. While the picture has
+// the focus, the keys that place points on it come first.
 #pragma once
 
 #include <QList>
@@ -25,7 +25,8 @@ struct MainWindowKeyTargets {
     std::function<void()> commentGotFocus;
     std::function<void(int KeyCode, int Shift)> commentKeyDown;
     // Offered every key pressed in the window first: true when it placed a point on the
-    // picture (the arrow keys and Space while measuring), and goes no further.
+    // picture (the arrow keys and Space while the picture has the focus), and goes no
+    // further.
     std::function<bool(const QKeyEvent& key)> placementKey;
 };
 

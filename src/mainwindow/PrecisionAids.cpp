@@ -10,6 +10,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCursor>
+#include <QFrame>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QScreen>
@@ -22,6 +23,9 @@ namespace {
 
 // Moves and resizes of the magnifier are written once they have settled.
 constexpr int kSaveDelayMs = 500;
+// The ring that shows that the picture has the keys lies in the margin around the picture,
+// never on it.
+constexpr int kFocusRingWidth = 2;
 
 } // namespace
 
@@ -90,6 +94,29 @@ PrecisionAids::PrecisionAids(PrecisionAidTargets targets, QObject* parent)
             [this](int, int, float X, float Y) { PointerMoved(X, Y); });
     targets_.picture->installEventFilter(this);
     targets_.window->installEventFilter(this);
+
+    // Behind the picture's scroll area, so that only the part around it shows.
+    QWidget* host = targets_.pictureHost;
+    focusRing_ = new QFrame(host->parentWidget());
+    focusRing_->setObjectName(QStringLiteral("PictureFocusRing"));
+    focusRing_->setFrameStyle(QFrame::Box | QFrame::Plain);
+    focusRing_->setLineWidth(kFocusRingWidth);
+    focusRing_->setAttribute(Qt::WA_TransparentForMouseEvents);
+    focusRing_->setFocusPolicy(Qt::NoFocus);
+    QPalette ring = focusRing_->palette();
+    ring.setColor(QPalette::WindowText, ring.color(QPalette::Highlight));
+    focusRing_->setPalette(ring);
+    focusRing_->lower();
+    focusRing_->hide();
+    host->installEventFilter(this);
+    connect(qApp, &QApplication::focusChanged, this, &PrecisionAids::FollowFocus);
+}
+
+void PrecisionAids::FollowFocus() {
+    const QWidget* host = targets_.pictureHost;
+    focusRing_->setGeometry(host->geometry().adjusted(-kFocusRingWidth, -kFocusRingWidth,
+                                                      kFocusRingWidth, kFocusRingWidth));
+    focusRing_->setVisible(QApplication::focusWidget() == targets_.picture);
 }
 
 void PrecisionAids::SavePending() {
@@ -99,7 +126,10 @@ void PrecisionAids::SavePending() {
 }
 
 bool PrecisionAids::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == targets_.picture && event->type() == QEvent::Leave) {
+    if (watched == targets_.pictureHost &&
+        (event->type() == QEvent::Move || event->type() == QEvent::Resize)) {
+        FollowFocus();
+    } else if (watched == targets_.picture && event->type() == QEvent::Leave) {
         pointer_.reset();
         magnifier_->Follow();
     } else if (watched == targets_.window && event->type() == QEvent::Show && !restored_) {
@@ -183,12 +213,13 @@ bool PrecisionAids::PointerOverPicture() const {
 }
 
 bool PrecisionAids::KeyPress(const QKeyEvent& key) {
-    if (!KeyPlacement::Concerns(key.key())) {
+    if (!KeyPlacement::Concerns(key.key()) || QApplication::focusWidget() != targets_.picture) {
         return false; // typing in the comment box costs no question to the window system
     }
     const QPoint at = QCursor::pos();
     KeyPlacement::Situation now;
     now.MeasureState = targets_.settings->MeasureState;
+    now.pictureHasFocus = true;
     now.pointerOverPicture = PointerOverPicture();
     now.magnifierShown = magnifier_->isVisible();
     now.sinceLastKeyClickMs = sinceKeyClick_.isValid() ? sinceKeyClick_.elapsed() : -1;
@@ -225,6 +256,9 @@ bool PrecisionAids::KeyPress(const QKeyEvent& key) {
         return true;
     case KeyPlacement::Action::FactorDown:
         magnifier_->StepFactor(-1);
+        return true;
+    case KeyPlacement::Action::ReturnKeys:
+        targets_.returnKeys();
         return true;
     }
     return false;

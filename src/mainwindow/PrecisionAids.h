@@ -1,6 +1,8 @@
 // The aids to placing points exactly: the magnifier window with its menu items and its
 // section of lq.ini, and the keys that move the pointer over the picture by single screen
-// pixels and click with Space, so that a whole measurement can be made from the keyboard.
+// pixels and click with Space while the picture has the keyboard focus, so that a whole
+// measurement can be made from the keyboard. A ring around the picture shows when it has
+// the keys.
 #pragma once
 
 #include "settings/MagnifierSettings.h"
@@ -16,6 +18,7 @@ class MeasureLogic;
 class PictureBox;
 class QAction;
 class QKeyEvent;
+class QFrame;
 class QMenu;
 class QTimer;
 class QWidget;
@@ -25,6 +28,8 @@ struct SettingsModule;
 struct PrecisionAidTargets {
     QWidget* window = nullptr;
     PictureBox* picture = nullptr;
+    // The scroll area that shows the picture; the focus ring is drawn around it.
+    QWidget* pictureHost = nullptr;
     // The menus that get the magnifier's item at their end, after a separator.
     QMenu* editMenu = nullptr;
     QMenu* popupMenu = nullptr;
@@ -36,6 +41,8 @@ struct PrecisionAidTargets {
     // A left click and a double click on the picture at the pointer (twips of the box).
     std::function<void(float X, float Y)> click;
     std::function<void()> doubleClick;
+    // Esc on the picture: the keys go back to the comment box.
+    std::function<void()> returnKeys;
 };
 
 class PrecisionAids : public QObject {
@@ -48,8 +55,8 @@ public:
     // are gone.
     void SavePending();
 
-    // A key pressed in the main window: true when it placed, clicked or zoomed (it then goes
-    // no further), false when it belongs to the focused control.
+    // A key pressed in the main window: true when it placed, clicked, zoomed or handed the
+    // keys back (it then goes no further), false when it belongs to the focused control.
     bool KeyPress(const QKeyEvent& key);
 
     // The measurement or its lines changed.
@@ -67,12 +74,14 @@ private:
     void SaveNow();
     void PointerMoved(float X, float Y);
     bool PointerOverPicture() const;
+    void FollowFocus();
 
     PrecisionAidTargets targets_;
     Magnifier* magnifier_ = nullptr;
     QAction* editItem_ = nullptr;
     QAction* popupItem_ = nullptr;
     QTimer* saveTimer_ = nullptr;
+    QFrame* focusRing_ = nullptr;
     MagnifierSettings stored_;
     bool restored_ = false;
     bool ending_ = false;

@@ -5,6 +5,15 @@
 #include <QWidget>
 #include <QWindow>
 
+namespace {
+
+// How long a window manager takes to settle a new window, at the most, and how often the
+// fitted size is asked for again meanwhile (a window manager that keeps another size wins).
+constexpr qint64 kSettlingMs = 2500;
+constexpr int kMostAskedAgain = 4;
+
+} // namespace
+
 QMargins TopRightPlacement::FrameMargins() const {
     // Asked of the window itself: the window manager frames it some time after it is shown.
     const QWindow* window = window_.windowHandle();
@@ -53,5 +62,24 @@ bool TopRightPlacement::FollowFrame() {
     }
     lastFrame_ = frame;
     FitToScreen();
+    return true;
+}
+
+void TopRightPlacement::Shown() {
+    sinceShown_.start();
+    askedAgain_ = 0;
+}
+
+void TopRightPlacement::Fitted(QSize outer) {
+    fitted_ = outer;
+}
+
+bool TopRightPlacement::KeepFitWhileSettling() {
+    if (!fitted_.isValid() || !sinceShown_.isValid() || sinceShown_.elapsed() > kSettlingMs ||
+        askedAgain_ >= kMostAskedAgain || !window_.isVisible() || OuterSize() == fitted_) {
+        return false;
+    }
+    ++askedAgain_;
+    SetOuterSize(fitted_);
     return true;
 }

@@ -3,6 +3,7 @@
 // the window is shown, so the fit is done again whenever it changes.
 #pragma once
 
+#include <QElapsedTimer>
 #include <QMargins>
 #include <QSize>
 
@@ -27,8 +28,20 @@ public:
     // when it did.
     bool FollowFrame();
 
+    // The window has just been shown: for a short while the window manager settles it.
+    void Shown();
+    // The outer size worked out for the window's picture.
+    void Fitted(QSize outer);
+    // While the window manager settles a window just shown it may answer a resize asked for
+    // before it framed the window late, after a later one: the size last fitted is asked for
+    // again (a few times at most). True when it was.
+    bool KeepFitWhileSettling();
+
 private:
     QWidget& window_;
     ISystemInfo& system_;
     QMargins lastFrame_{-1, -1, -1, -1}; // the frame last fitted to the screen
+    QElapsedTimer sinceShown_;
+    QSize fitted_;
+    int askedAgain_ = 0;
 };

@@ -93,10 +93,11 @@ TEST(MagnifierTexts, PositionAtOneHundredPerCentAndLiveResult) {
 }
 
 // The keys, in each state of the measurement.
-TEST(KeyPlacementRules, ArrowsAndSpaceOnlyWhileMeasuringOverThePicture) {
+TEST(KeyPlacementRules, ArrowsAndSpaceOnlyWhileThePictureHasTheFocusAndThePointer) {
     using KeyPlacement::Action;
     KeyPlacement::Situation measuring;
     measuring.MeasureState = MeasureState::StartPoint;
+    measuring.pictureHasFocus = true;
     measuring.pointerOverPicture = true;
     const auto decide = [](int key, Qt::KeyboardModifiers mods, const KeyPlacement::Situation& s,
                            bool repeat = false) {
@@ -133,38 +134,60 @@ TEST(KeyPlacementRules, ArrowsAndSpaceOnlyWhileMeasuringOverThePicture) {
     EXPECT_EQ(decide(Qt::Key_Plus, Qt::ShiftModifier, zooming).action, Action::FactorUp);
     EXPECT_EQ(decide(Qt::Key_Minus, Qt::KeypadModifier, zooming).action, Action::FactorDown);
 
-    for (const int16_t state : {MeasureState::LockSlope, MeasureState::EndPoint}) {
+    // In every state the keys act as the mouse would: the result shown is cleared by a click.
+    for (const int16_t state :
+         {MeasureState::LockSlope, MeasureState::EndPoint, MeasureState::Result}) {
         KeyPlacement::Situation s = measuring;
         s.MeasureState = state;
         EXPECT_EQ(decide(Qt::Key_Up, {}, s).action, Action::Move) << state;
         EXPECT_EQ(decide(Qt::Key_Space, {}, s).action, Action::Click) << state;
     }
-    // With the result shown, or the pointer off the picture, the keys are the comment box's.
-    KeyPlacement::Situation result = zooming;
-    result.MeasureState = MeasureState::Result;
+    KeyPlacement::Situation unknown = zooming;
+    unknown.MeasureState = 7;
+    // With the focus on the comment box, a button or the check box, every key is theirs,
+    // wherever the pointer rests and whatever the state; with the pointer off the picture
+    // nothing can be placed, and an unknown state is left alone.
+    KeyPlacement::Situation typing = zooming;
+    typing.pictureHasFocus = false;
     KeyPlacement::Situation away = zooming;
     away.pointerOverPicture = false;
-    for (const KeyPlacement::Situation& s : {result, away}) {
-        for (const int key : {Qt::Key_Left, Qt::Key_Up, Qt::Key_Space, Qt::Key_Minus}) {
-            EXPECT_EQ(decide(key, {}, s).action, Action::None) << key;
+    for (const KeyPlacement::Situation& s : {typing, away, unknown}) {
+        for (const int16_t state : {MeasureState::LockSlope, MeasureState::StartPoint,
+                                    MeasureState::EndPoint, MeasureState::Result}) {
+            KeyPlacement::Situation at = s;
+            at.MeasureState = s.MeasureState == 7 ? int16_t(7) : state;
+            for (const int key : {Qt::Key_Left, Qt::Key_Right, Qt::Key_Up, Qt::Key_Down,
+                                  Qt::Key_Space, Qt::Key_Plus, Qt::Key_Equal, Qt::Key_Minus}) {
+                for (const Qt::KeyboardModifiers mods :
+                     {Qt::KeyboardModifiers{}, Qt::KeyboardModifiers{Qt::ShiftModifier}}) {
+                    EXPECT_EQ(decide(key, mods, at).action, Action::None)
+                        << key << " in state " << at.MeasureState;
+                }
+            }
         }
     }
+    // Esc on the picture gives the keys back to the comment box, wherever the pointer is;
+    // elsewhere it is the focused control's.
+    EXPECT_EQ(decide(Qt::Key_Escape, {}, away).action, Action::ReturnKeys);
+    EXPECT_EQ(decide(Qt::Key_Escape, {}, typing).action, Action::None);
+    EXPECT_EQ(decide(Qt::Key_Escape, Qt::ShiftModifier, away).action, Action::None);
 }
 
 TEST(KeyPlacementRules, SpaceTwiceWithinTheDoubleClickTimeAtOnePlaceDoubleClicks) {
     using KeyPlacement::Action;
     KeyPlacement::Situation s;
-    s.MeasureState = MeasureState::Result; // the first press already showed the end point
+    s.MeasureState = MeasureState::Result; // the first press already ended the measurement
+    s.pictureHasFocus = true;
     s.pointerOverPicture = true;
     s.doubleClickMs = 400;
     s.samePlaceAsLastKeyClick = true;
     s.sinceLastKeyClickMs = 400;
     EXPECT_EQ(KeyPlacement::Decide(Qt::Key_Space, {}, false, s).action, Action::DoubleClick);
-    s.sinceLastKeyClickMs = 401; // too late: the result state keeps the key for the comment
-    EXPECT_EQ(KeyPlacement::Decide(Qt::Key_Space, {}, false, s).action, Action::None);
+    s.sinceLastKeyClickMs = 401; // too late: a single click, as a slow second mouse click
+    EXPECT_EQ(KeyPlacement::Decide(Qt::Key_Space, {}, false, s).action, Action::Click);
     s.sinceLastKeyClickMs = 10;
     s.samePlaceAsLastKeyClick = false; // moved in between: a new click
-    EXPECT_EQ(KeyPlacement::Decide(Qt::Key_Space, {}, false, s).action, Action::None);
+    EXPECT_EQ(KeyPlacement::Decide(Qt::Key_Space, {}, false, s).action, Action::Click);
     s.MeasureState = MeasureState::EndPoint;
     EXPECT_EQ(KeyPlacement::Decide(Qt::Key_Space, {}, false, s).action, Action::Click);
 }

@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QWheelEvent>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -54,6 +55,14 @@ protected:
             QApplication::focusWidget() != nullptr ? QApplication::focusWidget() : form.get();
         QTest::keyClick(to, k, mods);
         QCoreApplication::processEvents();
+    }
+    // Tab from the comment box gives the picture the keys, as a user would.
+    void keysToPicture() {
+        form->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+        ui(form).Text1->setFocus();
+        key(Qt::Key_Tab);
+        ASSERT_EQ(QApplication::focusWidget(), box());
     }
     QStringList results() const {
         return {ui(form).mnudX->text(), ui(form).mnudY->text(), ui(form).mnuDist->text()};
@@ -121,6 +130,7 @@ TEST_F(Precision, MagnifierShowsTheNeighbourhoodPixelByPixelWithTheGuideLines) {
 
 TEST_F(Precision, ArrowKeysMoveThePointerByOneAndTenScreenPixelsAndTheLinesFollow) {
     startWith("MagRate=3\nSloped=0\n");
+    keysToPicture();
     pointTo({100, 80});
     struct Step {
         Qt::Key key;
@@ -184,8 +194,12 @@ TEST_F(Precision, AKeyboardOnlyMeasurementGivesTheRowOfTheMouseOne) {
         const QStringList byMouse = results();
         save("M");
 
-        // Clear the result, then the keys only.
-        Form1TestAccess::Picture2_MouseDown(*form, kLeftButton, 0, 0, 0);
+        // The keys only, from the comment box on: Tab hands them to the picture, and Space
+        // clears the result shown as a click would.
+        keysToPicture();
+        pointTo({5, 5});
+        key(Qt::Key_Space);
+        ASSERT_NE(settings.MeasureState, MeasureState::Result);
         if (shape.lock) {
             pointTo(*shape.lock);
             key(Qt::Key_Space);
@@ -224,6 +238,83 @@ TEST_F(Precision, AKeyboardOnlyMeasurementGivesTheRowOfTheMouseOne) {
     }
 }
 
+// Keys typed into the comment box or on a focused control stay theirs, in every state of the
+// measurement, with the pointer resting on the picture and the magnifier shown: the same keys
+// place points only once the picture has the focus, which the ring around it shows.
+TEST_F(Precision, KeysTypedIntoTheCommentBoxOrOnAButtonAreNeverTakenForPlacing) {
+    startWith("MagRate=2\nSloped=0\n");
+    item()->trigger();
+    ASSERT_TRUE(magnifier()->isVisible());
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    QWidget* ring = form->findChild<QWidget*>("PictureFocusRing");
+    ASSERT_NE(ring, nullptr);
+    const auto typeInto = [&](QWidget* to, const QString& letters) {
+        for (const QChar c : letters) {
+            QTest::keyClick(to, c.toLatin1());
+        }
+    };
+    const QPoint rest(120, 90);
+    struct Case {
+        const char* what;
+        std::function<void()> reach; // brings the measurement into its state
+        int16_t state;
+    };
+    const auto clickAt = [&](QPoint p) {
+        QTest::mouseClick(form->windowHandle(), Qt::LeftButton, {}, box()->mapTo(form.get(), p));
+    };
+    for (const Case& c : {Case{"before the start point", [] {}, MeasureState::StartPoint},
+                          Case{"after the start point",
+                               [&] {
+                                   clickAt({30, 30});
+                               },
+                               MeasureState::EndPoint}}) {
+        SCOPED_TRACE(c.what);
+        ui(form).mnuRedoraw->trigger();
+        c.reach();
+        ASSERT_EQ(settings.MeasureState, c.state);
+        QLineEdit* comment = ui(form).Text1;
+        comment->setFocus();
+        comment->clear();
+        EXPECT_FALSE(ring->isVisible());
+        pointTo(rest);
+        const int factor = magnifier()->Factor();
+        typeInto(comment, "AB");
+        key(Qt::Key_Space);
+        typeInto(comment, "C");
+        key(Qt::Key_Left);
+        typeInto(comment, "D");
+        key(Qt::Key_End);
+        key(Qt::Key_Plus, Qt::ShiftModifier);
+        key(Qt::Key_Minus);
+        key(Qt::Key_Equal);
+        key(Qt::Key_Right, Qt::ShiftModifier);
+        EXPECT_EQ(comment->text(), "AB DC+-=");
+        EXPECT_EQ(settings.MeasureState, c.state);
+        EXPECT_EQ(pointer(), rest);
+        EXPECT_EQ(magnifier()->Factor(), factor);
+    }
+
+    // Space on the focused "&Auto Increment" ticks it and places nothing.
+    ui(form).mnuRedoraw->trigger();
+    pointTo(rest);
+    ui(form).chkAI->setFocus();
+    const bool ticked = ui(form).chkAI->isChecked();
+    key(Qt::Key_Space);
+    EXPECT_NE(ui(form).chkAI->isChecked(), ticked);
+    EXPECT_EQ(settings.MeasureState, MeasureState::StartPoint);
+
+    // Tab gives the picture the keys and shows the ring; Esc gives them back.
+    keysToPicture();
+    EXPECT_TRUE(ring->isVisible());
+    EXPECT_TRUE(ring->geometry().contains(ui(form).named<QWidget>("PictureHost")->geometry()));
+    key(Qt::Key_Space);
+    EXPECT_EQ(settings.MeasureState, MeasureState::EndPoint);
+    key(Qt::Key_Escape);
+    EXPECT_EQ(QApplication::focusWidget(), ui(form).Text1);
+    EXPECT_FALSE(ring->isVisible());
+}
+
 TEST_F(Precision, MagnifierKeepsItsOwnSectionAndComesBackAsLeft) {
     startWith("MagRate=2\nSloped=0\n");
     const QByteArray options = ReadBytes(settings.IniPath);
@@ -240,7 +331,8 @@ TEST_F(Precision, MagnifierKeepsItsOwnSectionAndComesBackAsLeft) {
         EXPECT_TRUE(items[own + 1]->isSeparator());
         EXPECT_EQ(items[own + 2]->text(), "&Magnifier");
     }
-    // Wheel and keys change the factor.
+    // Wheel and keys (the picture's, once it has the focus) change the factor.
+    keysToPicture();
     pointTo({100, 100});
     QWheelEvent up(QPointF(10, 10), magnifier()->mapToGlobal(QPointF(10, 10)), {}, {0, 120},
                    Qt::NoButton, {}, Qt::NoScrollPhase, false);

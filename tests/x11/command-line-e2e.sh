@@ -60,6 +60,45 @@ check_whole_picture "relative path"
 choose_exit
 wait_program_end
 
+# A picture named on the command line gives the window that "&Road image file" gives for it,
+# at every start: the window manager frames the window while the picture is being opened.
+/usr/bin/convert -size 640x480 xc:white -fill '#ff0000' -draw 'rectangle 0,0 2,2' \
+    -fill '#0000ff' -draw 'rectangle 637,477 639,479' "BMP3:$WORK/pictures/large.bmp"
+window_size() {
+    eval "$(xdotool getwindowgeometry --shell "$MAIN")"
+    echo "${WIDTH}x$HEIGHT"
+}
+start_program
+xdotool windowactivate --sync "$MAIN" >/dev/null 2>&1 || true
+xdotool key ctrl+o
+answer_file_dialog '^画像ファイルを開く$' "$WORK/pictures/large.bmp"
+sleep 2.5
+opened="$(window_size)"
+choose_exit
+wait_program_end
+for start in 1 2 3 4 5 6; do
+    start_program "$WORK/pictures/large.bmp"
+    tries=0
+    while [ "$(window_size)" != "$opened" ]; do
+        tries=$((tries + 1))
+        [ "$tries" -lt 40 ] || fail "start $start: the window is $(window_size), \"&Road image file\" gives $opened"
+        sleep 0.1
+    done
+    # ... and stays so once the window manager has settled.
+    sleep 2.5
+    [ "$(window_size)" = "$opened" ] ||
+        fail "start $start: the window became $(window_size), \"&Road image file\" gives $opened"
+    MAG=100
+    find_picture
+    corner="$(/usr/bin/convert "$WORK/screen.png" -format "%[pixel:p{$((OX + 638)),$((OY + 478))}]" info:)"
+    case "$corner" in
+    blue | "srgb(0,0,255)") ;;
+    *) fail "start $start: the picture's bottom-right corner shows '$corner'" ;;
+    esac
+    choose_exit
+    wait_program_end
+done
+
 # Cancel in the start-up options still ends the program, before the file is looked at. The
 # dialog may be mapped before it takes input, so Escape is tried again.
 XDG_CONFIG_HOME="$WORK/config" XDG_STATE_HOME="$WORK/state" QT_QPA_PLATFORM=xcb \
@@ -88,4 +127,4 @@ fi
 xdotool search --onlyvisible --name '^LQ 始点をクリック$' >/dev/null || fail "the main window is gone"
 choose_exit
 wait_program_end
-echo "command line: version, help, absolute and relative paths, a missing file: all as expected"
+echo "command line: version, help, absolute and relative paths, the window of Ctrl+O at six starts, a missing file: all as expected"
