@@ -1,8 +1,9 @@
 #!/bin/sh
 # A measurement made with the keyboard alone on the real program, with the magnifier shown:
 # the pointer is put on the start point once, then only keys typed through the X server
-# (xdotool key) move it by single and tenfold screen pixels, click, double click, zoom the
-# magnifier and save. The data file's row must be the segment's. Screenshots of the
+# (xdotool key) hand the keys to the picture (Tab), move the pointer by single and tenfold
+# screen pixels, click, double click, zoom the magnifier and save. Then a comment typed with
+# blanks, arrows, + and - while the pointer rests on the picture is saved exactly as typed. The data file's row must be the segment's. Screenshots of the
 # magnifier at 4x and 16x go to SCREENSHOT_DIR.
 # Usage: keyboard-magnifier-e2e.sh LINEALIS_BINARY SCREENSHOT_DIR
 set -eu
@@ -33,6 +34,13 @@ sleep 0.3
 
 xdotool mousemove "$(screen_x 50)" "$(screen_y 50)"
 sleep 0.3
+# The comment box has the keys at first: Space is a blank there and places nothing.
+xdotool key space
+sleep 0.3
+[ "$(xdotool getwindowname "$MAIN")" = "LQ 始点をクリック" ] || fail "Space typed into the comment box set a point"
+# Tab hands the keys to the picture.
+xdotool key BackSpace Tab
+sleep 0.2
 xdotool key space
 sleep 0.3
 [ "$(xdotool getwindowname "$MAIN")" = "LQ 終点をダブルクリック" ] || fail "Space did not set the start point"
@@ -57,4 +65,23 @@ first_save "$WORK/data/keys"
 printf 'Disttance\tdX\tdY\tcomment\r\n612\t495\t360\tK1\r\n' >"$WORK/expected.txt"
 same_bytes "$WORK/data/keys.txt" "$WORK/expected.txt" "the row measured with the keys"
 grep -q '^\[magnifier\]' "$WORK/config/linealis/lq.ini" || fail "no [magnifier] section in lq.ini"
-echo "keyboard measurement and magnifier: ok"
+
+# The same segment with the mouse; with the pointer resting on the picture and the magnifier
+# shown, a comment typed with blanks, arrow keys, + and - is saved exactly as typed.
+measure 50 50 83 74
+xdotool key ctrl+a BackSpace
+xdotool type --delay 40 "AB"
+xdotool key --delay 40 space
+xdotool type --delay 40 "C"
+xdotool key --delay 40 Left
+xdotool type --delay 40 "D"
+xdotool key --delay 40 End plus minus
+xdotool type --delay 40 "9"
+sleep 0.2
+[ "$(xdotool getwindowname "$MAIN")" = "LQ クリックでクリア" ] || fail "typing the comment changed the measurement"
+/usr/bin/import -window root "$SHOTS/keyboard-comment-typed.png"
+xdotool key Return
+sleep 0.5
+printf '612\t495\t360\tAB DC+-9\r\n' >>"$WORK/expected.txt"
+same_bytes "$WORK/data/keys.txt" "$WORK/expected.txt" "the comment typed over the picture"
+echo "keyboard measurement, magnifier and a comment typed over the picture: ok"
