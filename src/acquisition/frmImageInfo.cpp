@@ -23,8 +23,8 @@ frmImageInfo::frmImageInfo(const SettingsModule& settings, const QString& fileTi
     : QDialog(parent) {
     setObjectName(QStringLiteral("frmImageInfo"));
     setWindowTitle(QStringLiteral("Information of image"));
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
-                   Qt::WindowCloseButtonHint);
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::MSWindowsFixedSizeDialogHint |
+                   Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setModal(true);
 
     const double tx = system.TwipsPerPixelX();

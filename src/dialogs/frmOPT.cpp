@@ -79,8 +79,8 @@ frmOPT::frmOPT(SettingsModule& settings, PlatformServices& platform, QWidget* pa
     , platform_(platform) {
     setObjectName(QStringLiteral("frmOPT"));
     setWindowTitle(QStringLiteral("Options"));
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
-                   Qt::WindowCloseButtonHint);
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::MSWindowsFixedSizeDialogHint |
+                   Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setModal(true);
     ContextHelp::SetTopic(this, HelpTopics::OptionsDialog);
 

@@ -28,8 +28,8 @@ frmPath::frmPath(SettingsModule& settings, PlatformServices& platform,
     , optionsPathLabel_(optionsPathLabel) {
     setObjectName(QStringLiteral("frmPath"));
     setWindowTitle(QStringLiteral("Default Path set up"));
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
-                   Qt::WindowCloseButtonHint);
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::MSWindowsFixedSizeDialogHint |
+                   Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setModal(true);
 
     const double tx = platform.system.TwipsPerPixelX();

@@ -17,6 +17,8 @@ frmScale::frmScale(int units, const std::optional<LengthScale>& current, Platfor
     , platform_(platform) {
     setObjectName(QStringLiteral("frmScale"));
     setWindowTitle(QStringLiteral("Scale"));
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowCloseButtonHint);
 
     lblDistance = new QLabel(QStringLiteral("This distance (%1 units) is").arg(units), this);
     lblDistance->setObjectName(QStringLiteral("lblDistance"));

@@ -19,6 +19,7 @@ bool PictureInput::FromFile(const QString& path, QString* error) {
         return false;
     }
     settings_.ImageSource = ImageSource::File;
+    keptOnly_ = false;
     return true;
 }
 
@@ -31,6 +32,7 @@ bool PictureInput::FromClipboard() {
         return false;
     }
     settings_.ImageSource = ImageSource::Clipboard;
+    keptOnly_ = false;
     return true;
 }
 
@@ -39,7 +41,9 @@ bool PictureInput::FromData(const QByteArray& bytes) {
     if (image.isNull() || !Show(image)) {
         return false;
     }
-    settings_.ImageSource = ImageSource::None;
+    // Once a picture has come, the image source never returns to none.
+    settings_.ImageSource = ImageSource::Clipboard;
+    keptOnly_ = true;
     return true;
 }
 

@@ -27,9 +27,13 @@ public:
     // The picture on the clipboard; false when there is none or it cannot be shown.
     bool FromClipboard();
     // A picture handed over as bytes (dropped from another program), decoded as the
-    // clipboard's are. It can be had again from nowhere: a new magnification shows the one
-    // kept. False when the bytes are not a picture that can be shown.
+    // clipboard's are and taken as a pasted picture. It can be had again from nowhere: a new
+    // magnification shows the one kept (see KeptOnly). False when the bytes are not a
+    // picture that can be shown.
     bool FromData(const QByteArray& bytes);
+    // The picture shown came as bytes that can be had again from nowhere (not the
+    // clipboard's, though it counts as pasted).
+    bool KeptOnly() const { return keptOnly_; }
     // The picture kept in memory, shown again at the current magnification (so that what is
     // shown and what is measured agree when the picture cannot be had again).
     void ShowKeptAgain();
@@ -44,4 +48,5 @@ private:
     IClipboard& clipboard_;
     ISystemInfo& system_;
     PictureBox& box_;
+    bool keptOnly_ = false;
 };

@@ -9,6 +9,7 @@
 #include "help/ContextHelp.h"
 #include "mainwindow/Form1HelpTopics.h"
 #include "mainwindow/MainWindowKeys.h"
+#include "mainwindow/MenuBarToolTips.h"
 #include "mainwindow/PrecisionAids.h"
 #include "mainwindow/Prompts.h"
 #include "mainwindow/ScaleCommands.h"
@@ -259,6 +260,7 @@ void Form1::BuildMenus() {
     mnuDist->setObjectName(QStringLiteral("mnuDist"));
     mnudX->setObjectName(QStringLiteral("mnudX"));
     mnudY->setObjectName(QStringLiteral("mnudY"));
+    new MenuBarToolTips(bar1);
 
     // The design size of the window's inside, below the menu bar.
     resize(int(std::lround(kInsideWidth / TwipsX())),
@@ -433,7 +435,7 @@ void Form1::Form_Activate() {
             input_->ShowKeptAgain();
             ReportReloadFailure(error, true);
         }
-    } else if (settings_.ImageSource == ImageSource::Clipboard) {
+    } else if (settings_.ImageSource == ImageSource::Clipboard && !input_->KeptOnly()) {
         // A picture whose owner has left the clipboard cannot be pasted again.
         if (!PasteImage()) {
             input_->ShowKeptAgain();

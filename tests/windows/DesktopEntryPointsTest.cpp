@@ -250,8 +250,10 @@ TEST_F(DesktopEntryPoints, DroppedPicturesAreTakenAsACopyAndAnythingElseIsRefuse
             continue;
         }
         EXPECT_EQ(taken, Qt::CopyAction);
-        // Dropped bytes can be had again from nowhere: no image source to read again.
-        EXPECT_EQ(settings.ImageSource, c.source == 1 ? ImageSource::File : ImageSource::None);
+        // A dropped file counts as an opened one, dropped bytes as a pasted picture: the
+        // image source never returns to none.
+        EXPECT_EQ(settings.ImageSource,
+                  c.source == 1 ? ImageSource::File : ImageSource::Clipboard);
         EXPECT_EQ(ui(form).Picture2->Picture().size(), c.size);
         EXPECT_EQ(settings.MeasureState, MeasureState::StartPoint);
         EXPECT_EQ(ui(form).Reroad->isEnabled(), c.source == 1);
@@ -308,6 +310,8 @@ TEST_F(DesktopEntryPoints, ADroppedPictureFollowsTheMagnification) {
     data.setData("image/png", bytes);
     ASSERT_EQ(drop(data), Qt::CopyAction);
     ASSERT_EQ(ui(form).Picture2->size(), QSize(90, 50));
+    // Another picture on the clipboard is not the dropped one.
+    fake.clipboard.Put(QImage(QSize(30, 30), QImage::Format_RGB32));
 
     settings.MagStep = 4;
     settings.MagChanged = 1;

@@ -8,8 +8,10 @@
 #include "support/Form1Fixture.h"
 
 #include <QComboBox>
+#include <QHelpEvent>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QToolTip>
 #include <gtest/gtest.h>
 
 namespace {
@@ -126,6 +128,19 @@ TEST_F(ScaleInWindow, LengthItemAppearsRightOfDyWithTheThreeResultsUnchanged) {
     EXPECT_TRUE(length->isVisible());
     EXPECT_EQ(length->text(), "= 25.40 mm");
     EXPECT_EQ(length->toolTip(), "dX = 15.24 mm, dY = 20.32 mm");
+    // ... and the menu bar shows it when the pointer rests on the item; the result items
+    // without a tip of their own show none.
+    QMenuBar* menuBar = form->menuBar();
+    const auto tipAt = [menuBar](QAction* a) {
+        QToolTip::hideText(); // after a short delay
+        EXPECT_TRUE(QTest::qWaitFor([] { return !QToolTip::isVisible(); }, 2000));
+        const QPoint at = menuBar->actionGeometry(a).center();
+        QHelpEvent help(QEvent::ToolTip, at, menuBar->mapToGlobal(at));
+        QApplication::sendEvent(menuBar, &help);
+        return QToolTip::isVisible() ? QToolTip::text() : QString();
+    };
+    EXPECT_EQ(tipAt(length), "dX = 15.24 mm, dY = 20.32 mm");
+    EXPECT_EQ(tipAt(ui(form).mnuDist), QString());
     EXPECT_EQ(results(), QStringList({"dX=900", "dY=1200", "Dist.=1500"}));
     EXPECT_TRUE(item("mnuClearScale")->isEnabled());
     EXPECT_TRUE(item("mnuRClearScale")->isEnabled());

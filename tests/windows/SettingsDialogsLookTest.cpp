@@ -1,9 +1,12 @@
 // The settings dialogs and the help window as they look: every control shows its whole text
 // inside its frame with the usual, a large and a Japanese font, and screenshots of each are
 // written to <build>/screenshots for a person to look at.
+#include "acquisition/frmImageInfo.h"
 #include "dialogs/aboutDialog.h"
 #include "dialogs/frmOPT.h"
 #include "dialogs/frmPath.h"
+#include "dialogs/frmScale.h"
+#include "dialogs/frmSourceAPP.h"
 #include "help/ContextHelp.h"
 #include "help/HelpWindow.h"
 #include "support/DialogFixture.h"
@@ -148,6 +151,29 @@ TEST_P(SettingsDialogsLook, HelpWindowWithAPage) {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
     save(window, QStringLiteral("help"));
     window->close();
+}
+
+// The dialogs are fixed in size and stand for one task: the window manager is asked for a
+// title and a close button only (without CustomizeWindowHint it adds minimise and maximise).
+class DialogFrames : public DialogFixture {};
+
+TEST_F(DialogFrames, DialogsAskForATitleAndACloseButtonOnly) {
+    frmOPT options(settings, fake.services);
+    frmPath path(settings, fake.services, nullptr);
+    aboutDialog about(settings, fake.system);
+    frmImageInfo info(settings, QStringLiteral("graph.bmp"), fake.system);
+    frmSourceAPP source(settings, fake.services);
+    frmScale scale(1500, std::nullopt, fake.services);
+    for (QWidget* dialog :
+         std::initializer_list<QWidget*>{&options, &path, &about, &info, &source, &scale}) {
+        SCOPED_TRACE(dialog->objectName().toStdString());
+        const Qt::WindowFlags flags = dialog->windowFlags();
+        EXPECT_TRUE(flags.testFlag(Qt::CustomizeWindowHint));
+        EXPECT_TRUE(flags.testFlag(Qt::WindowTitleHint));
+        EXPECT_TRUE(flags.testFlag(Qt::WindowCloseButtonHint));
+        EXPECT_FALSE(flags.testFlag(Qt::WindowMinimizeButtonHint));
+        EXPECT_FALSE(flags.testFlag(Qt::WindowMaximizeButtonHint));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Fonts, SettingsDialogsLook, ::testing::ValuesIn(kFonts),
