@@ -86,10 +86,13 @@ dpkg-deb -x "$DEB" "$WORK/unpacked"
 check_layout "$WORK/unpacked/usr"
 [ -s "$WORK/unpacked/usr/share/doc/linealis/changelog.gz" ] || fail "the package has no changelog"
 
-# lintian, when installed (.ci/run installs it): no errors. One is known and stays until the
-# project's licence is chosen: the package has no copyright file to state it.
+[ -s "$WORK/unpacked/usr/share/doc/linealis/copyright" ] || fail "the package has no copyright file"
+grep -q '^License: Expat$' "$WORK/unpacked/usr/share/doc/linealis/copyright" ||
+    fail "the copyright file does not state the MIT (Expat) licence"
+
+# lintian, when installed (.ci/run installs it), pedantic and with no tag suppressed: no errors.
 if command -v lintian >/dev/null 2>&1; then
-    lintian --no-cfg --pedantic --suppress-tags no-copyright-file "$DEB" >"$WORK/lintian.txt" 2>&1 || true
+    lintian --no-cfg --pedantic "$DEB" >"$WORK/lintian.txt" 2>&1 || true
     if grep -q '^E: ' "$WORK/lintian.txt"; then
         cat "$WORK/lintian.txt" >&2
         fail "lintian found errors in the package"
