@@ -2,6 +2,7 @@
 
 #include "display/MagnifierRules.h"
 #include "display/PictureBox.h"
+#include "platform/ImageLoader.h"
 
 #include <QCloseEvent>
 #include <QFontMetrics>
@@ -134,16 +135,25 @@ void Magnifier::Render() {
         view_.fill(kOffPicture);
         return;
     }
-    const MagnifierRules::Layout layout = MagnifierRules::LayoutFor(size, *scene.pointer, factor_);
+    const auto pictureAt = [&scene](QPoint boxPixel) {
+        return QPoint(MagnifierRules::PicturePixelOf(boxPixel.x(), scene.MagStep),
+                      MagnifierRules::PicturePixelOf(boxPixel.y(), scene.MagStep));
+    };
+    const MagnifierRules::Layout layout =
+        MagnifierRules::LayoutFor(size, pictureAt(*scene.pointer), factor_);
     if (piece_.size() != layout.source.size()) {
         piece_ = QImage(layout.source.size(), QImage::Format_RGB32);
     }
-    box_.PaintArea(piece_, layout.source);
+    if (scene.MagStep == 2) {
+        box_.PaintArea(piece_, layout.source); // box pixels are picture pixels
+    } else {
+        TakePicturePixels(layout.source, scene.MagStep);
+    }
     Enlarge(piece_, view_, layout.origin, factor_, MagnifierRules::ShowsGrid(factor_));
     if (scene.start) {
         // A ring around the start point's cell, in two colours so that it shows on any picture.
-        const QPoint cell = layout.CellAt(
-            QPoint(int(std::floor(scene.start->x())), int(std::floor(scene.start->y()))));
+        const QPoint cell = layout.CellAt(pictureAt(
+            QPoint(int(std::floor(scene.start->x())), int(std::floor(scene.start->y())))));
         const QPointF centre = QPointF(cell) + QPointF(factor_ / 2.0, factor_ / 2.0);
         const double radius = factor_ * 0.75 + 4;
         QPainter painter(&view_);
@@ -153,6 +163,61 @@ void Magnifier::Render() {
         painter.drawEllipse(centre, radius, radius);
         painter.setPen(QPen(QColor(0xd0, 0x20, 0x20), 1.5));
         painter.drawEllipse(centre, radius, radius);
+    }
+}
+
+void Magnifier::TakePicturePixels(const QRect& source, int MagStep) {
+    // The picture's own pixels, on white as the box shows them; white off the picture.
+    piece_.fill(Qt::white);
+    const QImage& picture = box_.Picture();
+    const QRect inside = source & picture.rect();
+    if (!inside.isEmpty()) {
+        const QImage flat = FlattenOnWhite(picture.copy(inside));
+        const QPoint at = inside.topLeft() - source.topLeft();
+        for (int y = 0; y < flat.height(); ++y) {
+            std::memcpy(piece_.scanLine(at.y() + y) + size_t(at.x()) * 4, flat.constScanLine(y),
+                        size_t(flat.width()) * 4);
+        }
+    }
+    // A picture pixel is shown under a line when the screen shows a line on any box pixel
+    // that shows it: the box pixels with the lines and without them tell where.
+    const MagnifierRules::BoxSpan firstX = MagnifierRules::BoxPixelsOf(source.left(), MagStep);
+    const MagnifierRules::BoxSpan lastX = MagnifierRules::BoxPixelsOf(source.right(), MagStep);
+    const MagnifierRules::BoxSpan firstY = MagnifierRules::BoxPixelsOf(source.top(), MagStep);
+    const MagnifierRules::BoxSpan lastY = MagnifierRules::BoxPixelsOf(source.bottom(), MagStep);
+    const QRect boxArea(QPoint(firstX.first, firstY.first), QPoint(lastX.last, lastY.last));
+    if (boxArea.isEmpty()) {
+        return;
+    }
+    if (withLines_.size() != boxArea.size()) {
+        withLines_ = QImage(boxArea.size(), QImage::Format_RGB32);
+        withoutLines_ = QImage(boxArea.size(), QImage::Format_RGB32);
+    }
+    box_.PaintArea(withLines_, boxArea);
+    box_.Drawing().CopyTo(withoutLines_, boxArea);
+    std::vector<MagnifierRules::BoxSpan> columns(size_t(source.width()));
+    for (int x = 0; x < source.width(); ++x) {
+        columns[size_t(x)] = MagnifierRules::BoxPixelsOf(source.left() + x, MagStep);
+    }
+    for (int y = 0; y < source.height(); ++y) {
+        const MagnifierRules::BoxSpan rows = MagnifierRules::BoxPixelsOf(source.top() + y, MagStep);
+        auto* out = reinterpret_cast<QRgb*>(piece_.scanLine(y));
+        for (int x = 0; x < source.width(); ++x) {
+            const MagnifierRules::BoxSpan& cols = columns[size_t(x)];
+            bool underLine = false;
+            for (int by = rows.first; by <= rows.last && !underLine; ++by) {
+                const auto* shown =
+                    reinterpret_cast<const QRgb*>(withLines_.constScanLine(by - boxArea.top()));
+                const auto* plain =
+                    reinterpret_cast<const QRgb*>(withoutLines_.constScanLine(by - boxArea.top()));
+                for (int bx = cols.first; bx <= cols.last && !underLine; ++bx) {
+                    underLine = shown[bx - boxArea.left()] != plain[bx - boxArea.left()];
+                }
+            }
+            if (underLine) {
+                out[x] ^= 0x00ffffff; // inverting ink, as on the screen
+            }
+        }
     }
 }
 

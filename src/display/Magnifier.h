@@ -1,8 +1,9 @@
-// The magnifier: a small tool window above the main window that shows the picture box around
-// the pointer enlarged, without smoothing, with the lines exactly as they lie on the picture,
-// a grid from 8x on, the start point ringed, and a line of text below. It never takes the
-// keyboard focus. It repaints only itself, from the picture box's drawing already scaled for
-// display, and at most 30 times a second however fast the pointer moves.
+// The magnifier: a small tool window above the main window that shows the picture around the
+// pointer enlarged, pixel by pixel of the picture at every magnification, without smoothing,
+// with the lines on the picture pixels the screen shows them on, a grid on the picture
+// pixels' borders from 8x on, the start point ringed, and a line of text below. It never takes
+// the keyboard focus. It repaints only itself, and at most 30 times a second however fast the
+// pointer moves.
 #pragma once
 
 #include <QElapsedTimer>
@@ -24,6 +25,8 @@ struct MagnifierScene {
     std::optional<QPointF> start;
     // The read-out line.
     QString text;
+    // The magnification of the picture box, 1 to 4 for 50 % to 200 %.
+    int MagStep = 2;
 };
 
 class Magnifier : public QWidget {
@@ -63,12 +66,17 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    // The picture pixels of `source` into piece_, those that the screen shows under a line
+    // inverted, for a box shown at `MagStep`.
+    void TakePicturePixels(const QRect& source, int MagStep);
     void Render();
 
     PictureBox& box_;
     std::function<MagnifierScene()> scene_;
     int factor_ = 4;
-    QImage piece_; // the box pixels shown, before enlarging
+    QImage piece_;     // the picture pixels shown, before enlarging
+    QImage withLines_; // box pixels as the screen shows them, and without the lines
+    QImage withoutLines_;
     QImage view_;
     QString text_;
     QTimer* pending_ = nullptr;

@@ -48,6 +48,29 @@ Layout LayoutFor(QSize view, QPoint pointer, int factor) {
     return {QRect(x.first, y.first, x.count, y.count), QPoint(x.origin, y.origin), factor};
 }
 
+namespace {
+
+// Division rounded down, also for negative numerators (cells left of or above the picture).
+int FloorDiv(int a, int b) {
+    return a >= 0 ? a / b : -((-a + b - 1) / b);
+}
+
+} // namespace
+
+int PicturePixelOf(int boxPixel, int MagStep) {
+    // The centre of box pixel b lies at (b + 0.5) / (MagStep / 2) picture pixels.
+    return MagStep < 1 ? boxPixel : FloorDiv(2 * boxPixel + 1, MagStep);
+}
+
+BoxSpan BoxPixelsOf(int picturePixel, int MagStep) {
+    if (MagStep < 1) {
+        return {picturePixel, picturePixel};
+    }
+    // b shows p when p * MagStep <= 2b + 1 < (p + 1) * MagStep.
+    const auto firstWith = [MagStep](int p) { return -FloorDiv(-(p * MagStep - 1), 2); };
+    return {firstWith(picturePixel), firstWith(picturePixel + 1) - 1};
+}
+
 QRect PlacedBeside(QSize size, QRect beside, QRect screen) {
     constexpr int kGap = 8;
     QRect placed(QPoint(beside.right() + 1 + kGap, beside.top()), size);

@@ -1,5 +1,5 @@
 // The rules of the magnifier, apart from its window: the enlargement factors, which part of
-// the picture box is shown around the pointer and where each of its pixels lands, the grid,
+// the picture is shown around the pointer and where each of its pixels lands, the grid,
 // the window's size and place on the screen, and the texts of its read-out line.
 #pragma once
 
@@ -28,17 +28,30 @@ int ValidFactor(int factor);
 int SteppedFactor(int factor, int steps);
 bool ShowsGrid(int factor);
 
-// Which pixels of the picture box a view shows and where: the box pixel under the pointer
+// Which pixels of the picture a view shows and where: the picture pixel under the pointer
 // fills the cell at the middle of the view, its neighbours the cells around it.
 struct Layout {
-    QRect source;  // box pixels shown, whole cells and the parts of cells at the edges
+    QRect source;  // picture pixels shown, whole cells and the parts of cells at the edges
     QPoint origin; // where the cell of source's top-left pixel starts in the view (0 or less)
     int factor = kDefaultFactor;
 
-    // The top-left corner in the view of the cell of box pixel `boxPixel`.
-    QPoint CellAt(QPoint boxPixel) const { return origin + (boxPixel - source.topLeft()) * factor; }
+    // The top-left corner in the view of the cell of picture pixel `pixel`.
+    QPoint CellAt(QPoint pixel) const { return origin + (pixel - source.topLeft()) * factor; }
 };
 Layout LayoutFor(QSize view, QPoint pointer, int factor);
+
+// The magnifier enlarges pixels of the picture, not of the screen: at 150 % a picture pixel
+// is shown by one or two box pixels, and each picture pixel must fill the same number of
+// cells. Box pixel `boxPixel` at `MagStep` (1..4 for 50 % to 200 %) shows the picture pixel
+// that contains its centre; at 50 % every other picture pixel is shown by none.
+int PicturePixelOf(int boxPixel, int MagStep);
+// The box pixels that show picture pixel `picturePixel`, along one axis: first and last
+// (last < first when none does).
+struct BoxSpan {
+    int first;
+    int last;
+};
+BoxSpan BoxPixelsOf(int picturePixel, int MagStep);
 
 // A window of `size` beside the main window `beside`: right of its top-right corner, or left
 // of its top-left corner when there is no room on the right; then kept on `screen`.

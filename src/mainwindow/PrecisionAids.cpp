@@ -38,6 +38,7 @@ PrecisionAids::PrecisionAids(PrecisionAidTargets targets, QObject* parent)
         [this] {
             MagnifierScene scene;
             scene.pointer = pointer_;
+            scene.MagStep = targets_.settings->MagStep;
             if (!pointer_) {
                 scene.text = QStringLiteral("(pointer off the picture)");
                 return scene;

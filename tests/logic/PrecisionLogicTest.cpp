@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <cmath>
 #include <gtest/gtest.h>
 #include <vector>
 
@@ -58,6 +59,34 @@ TEST(MagnifierLayout, PointerPixelFillsTheMiddleCellAndCellsCoverTheView) {
             }
         }
     }
+}
+
+// Each box pixel shows the picture pixel that holds its centre, and the box pixels of a
+// picture pixel are exactly those: worked out here from the centres in floating point.
+TEST(MagnifierPixels, EachBoxPixelShowsThePicturePixelHoldingItsCentre) {
+    for (const int MagStep : {1, 2, 3, 4}) {
+        SCOPED_TRACE(MagStep);
+        const double scale = MagStep / 2.0;
+        for (int b = -12; b < 80; ++b) {
+            EXPECT_EQ(MagnifierRules::PicturePixelOf(b, MagStep),
+                      int(std::floor((b + 0.5) / scale)))
+                << b;
+        }
+        for (int p = -8; p < 50; ++p) {
+            const MagnifierRules::BoxSpan span = MagnifierRules::BoxPixelsOf(p, MagStep);
+            for (int b = -40; b < 160; ++b) {
+                const bool shows = int(std::floor((b + 0.5) / scale)) == p;
+                EXPECT_EQ(shows, b >= span.first && b <= span.last) << p << " " << b;
+            }
+        }
+    }
+    // At 150 % picture pixels take one and two box pixels in turn; at 50 % every other one
+    // is shown by none.
+    EXPECT_EQ(MagnifierRules::BoxPixelsOf(100, 3).first, 150);
+    EXPECT_EQ(MagnifierRules::BoxPixelsOf(100, 3).last, 150);
+    EXPECT_EQ(MagnifierRules::BoxPixelsOf(101, 3).first, 151);
+    EXPECT_EQ(MagnifierRules::BoxPixelsOf(101, 3).last, 152);
+    EXPECT_LT(MagnifierRules::BoxPixelsOf(100, 1).last, MagnifierRules::BoxPixelsOf(100, 1).first);
 }
 
 TEST(MagnifierPlace, BesideTheMainWindowAndAlwaysOnTheScreen) {

@@ -128,6 +128,54 @@ TEST_F(Precision, MagnifierShowsTheNeighbourhoodPixelByPixelWithTheGuideLines) {
     EXPECT_TRUE(magnifier()->Text().startsWith("x=150 y=121")) << magnifier()->Text().toStdString();
 }
 
+// At 50, 150 and 200 % the magnifier enlarges the picture's pixels, not the screen's: every
+// picture pixel fills factor x factor cells of its own colour (at 150 % some are shown by one
+// box pixel, some by two), the grid lies on their borders, and the guide lines through the
+// pointer mark the picture pixels the screen shows them on.
+TEST_F(Precision, MagnifierEnlargesPicturePixelsAtEveryMagnification) {
+    for (const int MagStep : {1, 3, 4}) {
+        SCOPED_TRACE(MagStep);
+        form.reset();
+        startWith(QByteArray("MagRate=") + QByteArray::number(MagStep) + "\nSloped=0\n");
+        item()->trigger();
+        ASSERT_TRUE(magnifier()->isVisible());
+        QTest::qWait(50);
+        const QPoint p = MagStep == 1 ? QPoint(90, 61) : QPoint(151, 121);
+        pointTo(p);
+        const QPoint under(MagnifierRules::PicturePixelOf(p.x(), MagStep),
+                           MagnifierRules::PicturePixelOf(p.y(), MagStep));
+        for (const int factor : {4, 8}) {
+            SCOPED_TRACE(factor);
+            magnifier()->SetFactor(factor);
+            const QImage& view = magnifier()->View();
+            const auto layout = MagnifierRules::LayoutFor(view.size(), under, factor);
+            int onLines = 0;
+            for (int y = 0; y < view.height(); ++y) {
+                for (int x = 0; x < view.width(); ++x) {
+                    const QPoint offset = QPoint(x, y) - layout.origin;
+                    if (factor >= 8 && (offset.x() % factor == 0 || offset.y() % factor == 0)) {
+                        continue; // the grid, on the picture pixels' borders
+                    }
+                    const QPoint pixel =
+                        layout.source.topLeft() + QPoint(offset.x() / factor, offset.y() / factor);
+                    const QRgb colour = QRect(0, 0, 400, 300).contains(pixel)
+                                            ? PictureColour(pixel.x(), pixel.y())
+                                            : qRgb(255, 255, 255);
+                    const bool onLine = pixel.x() == under.x() || pixel.y() == under.y();
+                    const QRgb shown = view.pixel(x, y);
+                    if (onLine && shown == (colour ^ 0x00ffffff)) {
+                        ++onLines;
+                        continue;
+                    }
+                    ASSERT_EQ(shown, colour) << "at " << x << "," << y << " (picture pixel "
+                                             << pixel.x() << "," << pixel.y() << ")";
+                }
+            }
+            EXPECT_GT(onLines, 0); // the dashed guide lines show
+        }
+    }
+}
+
 TEST_F(Precision, ArrowKeysMoveThePointerByOneAndTenScreenPixelsAndTheLinesFollow) {
     startWith("MagRate=3\nSloped=0\n");
     keysToPicture();
