@@ -3,6 +3,7 @@
 #include "mainwindow/Form1.h"
 #include "platform/LinuxProcessService.h"
 #include "platform/PlatformServices.h"
+#include "platform/PortalScreenCapture.h"
 #include "platform/QtClipboard.h"
 #include "platform/QtFileDialogBackend.h"
 #include "platform/QtMessageService.h"
@@ -60,7 +61,8 @@ int main(int argc, char** argv) {
     QtClipboard clipboard;
     QtSystemInfo system;
     QtMessageService messages;
-    PlatformServices platform{fileDialogs, processes, desktop, clipboard, system, messages};
+    PortalScreenCapture screen;
+    PlatformServices platform{fileDialogs, processes, desktop, clipboard, system, messages, screen};
 
     SettingsModule settings;
     settings.IniPath = DefaultIniPath();

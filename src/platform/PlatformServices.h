@@ -7,6 +7,7 @@ class IDesktop;
 class IFileDialogBackend;
 class IMessageService;
 class IProcessService;
+class IScreenCapture;
 class ISystemInfo;
 
 struct PlatformServices {
@@ -16,4 +17,5 @@ struct PlatformServices {
     IClipboard& clipboard;
     ISystemInfo& system;
     IMessageService& messages;
+    IScreenCapture& screen;
 };

@@ -7,6 +7,7 @@
 #include "platform/MessageService.h"
 #include "platform/PlatformServices.h"
 #include "platform/ProcessService.h"
+#include "platform/ScreenCapture.h"
 #include "platform/SystemInfo.h"
 
 #include <QList>
@@ -147,6 +148,17 @@ public:
     double TwipsPerPixelY() const override { return twipsY; }
 };
 
+// Answers each capture with `outcome`, at once or, with `later`, from the event loop.
+class FakeScreenCapture : public IScreenCapture {
+public:
+    ScreenCaptureOutcome outcome{ScreenCaptureOutcome::Kind::NoService, {}, {}};
+    QList<bool> asked; // interactive or not, for each capture
+    void Capture(bool interactive, std::function<void(const ScreenCaptureOutcome&)> done) override {
+        asked.append(interactive);
+        done(outcome);
+    }
+};
+
 class FakeMessages : public IMessageService {
 public:
     struct Shown {
@@ -172,5 +184,6 @@ struct FakePlatform {
     FakeClipboard clipboard;
     FakeSystemInfo system;
     FakeMessages messages;
-    PlatformServices services{fileDialogs, processes, desktop, clipboard, system, messages};
+    FakeScreenCapture screen;
+    PlatformServices services{fileDialogs, processes, desktop, clipboard, system, messages, screen};
 };

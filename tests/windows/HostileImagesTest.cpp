@@ -167,8 +167,8 @@ TEST_F(HostileImagesInTheWindow, ARefusedFileKeepsThePictureShown) {
 // the picture shown.
 TEST_F(HostileImagesInTheWindow, EachGivesTheSameOutcomeFromAFileAndFromTheClipboard) {
     QtClipboard clipboard;
-    PlatformServices services{fake.fileDialogs, fake.processes, fake.desktop,
-                              clipboard,        fake.system,    fake.messages};
+    PlatformServices services{fake.fileDialogs, fake.processes, fake.desktop, clipboard,
+                              fake.system,      fake.messages,  fake.screen};
     form = std::make_unique<Form1>(settings, services);
     answerOptionsDialog(kOk);
     ASSERT_TRUE(form->Form_Load());

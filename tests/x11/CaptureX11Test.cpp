@@ -9,6 +9,7 @@
 #include "mainwindow/Form1.h"
 #include "platform/LinuxProcessService.h"
 #include "platform/PlatformServices.h"
+#include "platform/PortalScreenCapture.h"
 #include "platform/QtClipboard.h"
 #include "platform/QtFileDialogBackend.h"
 #include "platform/QtMessageService.h"
@@ -209,7 +210,8 @@ protected:
     QtFileDialogBackend fileDialogs;
     QtSystemInfo system;
     QtMessageService messages;
-    PlatformServices services{fileDialogs, processes, desktop, clipboard, system, messages};
+    PortalScreenCapture screen;
+    PlatformServices services{fileDialogs, processes, desktop, clipboard, system, messages, screen};
     SettingsModule settings;
     std::unique_ptr<Form1> form;
     QList<int32_t> started;
