@@ -37,7 +37,10 @@ bool PictureInput::FromClipboard() {
 }
 
 bool PictureInput::FromData(const QByteArray& bytes) {
-    const QImage image = LoadImageData(bytes);
+    return FromPicture(LoadImageData(bytes));
+}
+
+bool PictureInput::FromPicture(const QImage& image) {
     if (image.isNull() || !Show(image)) {
         return false;
     }

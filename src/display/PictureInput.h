@@ -31,6 +31,9 @@ public:
     // magnification shows the one kept (see KeptOnly). False when the bytes are not a
     // picture that can be shown.
     bool FromData(const QByteArray& bytes);
+    // A picture that came from elsewhere (a capture of the screen), through the loader's
+    // checks already: taken as a pasted picture that can be had again from nowhere.
+    bool FromPicture(const QImage& picture);
     // The picture shown came as bytes that can be had again from nowhere (not the
     // clipboard's, though it counts as pasted).
     bool KeptOnly() const { return keptOnly_; }

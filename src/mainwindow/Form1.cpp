@@ -13,6 +13,7 @@
 #include "mainwindow/PrecisionAids.h"
 #include "mainwindow/Prompts.h"
 #include "mainwindow/ScaleCommands.h"
+#include "mainwindow/ScreenCaptureCommand.h"
 #include "mainwindow/WindowLayout.h"
 #include "platform/Clipboard.h"
 #include "platform/Desktop.h"
@@ -74,6 +75,16 @@ Form1::Form1(SettingsModule& settings, PlatformServices& platform, QWidget* pare
                               this);
     // The scale's items follow the magnifier's at the ends of Edit and of the pop-up.
     scales_ = new ScaleCommands(settings_, platform_, Measure, menuBar(), Edit, RightClick, this);
+    // Then the capture of the screen, taken as a pasted picture that starts a new measurement.
+    new ScreenCaptureCommand(settings_, platform_, Edit, RightClick, this,
+                             [this](const QImage& picture) {
+                                 if (!input_->FromPicture(picture)) {
+                                     return false;
+                                 }
+                                 mnuInfo->setEnabled(true);
+                                 mnuRedoraw_Click();
+                                 return true;
+                             });
     ConnectHandlers();
     setAcceptDrops(true);
     Help = new ContextHelp(platform_.messages, this);

@@ -166,19 +166,24 @@ TEST_F(ScaleInWindow, LengthItemAppearsRightOfDyWithTheThreeResultsUnchanged) {
     EXPECT_EQ(results(), QStringList({"dX=450", "dY=600", "Dist.=750"}));
 }
 
-TEST_F(ScaleInWindow, CommandsCloseTheEditMenuAndThePopupAfterASeparator) {
+TEST_F(ScaleInWindow, CommandsFollowTheMenusOwnItemsAfterASeparator) {
     startWith("[options]\nMagRate=2\n");
     const QList<QAction*> edit = ui(form).Edit->actions();
     QMenu* popup = form->findChild<QMenu*>(QStringLiteral("RightClick"));
     ASSERT_NE(popup, nullptr);
     const QList<QAction*> right = popup->actions();
-    for (const QList<QAction*>& menu : {edit, right}) {
-        ASSERT_GE(menu.size(), 3);
-        EXPECT_TRUE(menu[menu.size() - 3]->isSeparator());
-        EXPECT_EQ(menu[menu.size() - 2]->text(), "Set s&cale from the distance...");
-        EXPECT_EQ(menu[menu.size() - 1]->text(), "C&lear scale");
+    for (auto [menu, set] :
+         {std::pair{edit, item("mnuScale")}, std::pair{right, item("mnuRScale")}}) {
+        const qsizetype at = menu.indexOf(set);
+        ASSERT_GE(at, 1);
+        ASSERT_LT(at + 1, menu.size());
+        EXPECT_TRUE(menu[at - 1]->isSeparator());
+        EXPECT_EQ(menu[at]->text(), "Set s&cale from the distance...");
+        EXPECT_EQ(menu[at + 1]->text(), "C&lear scale");
+        // Only items added later, each after a separator of its own, follow.
+        EXPECT_TRUE(at + 2 == menu.size() || menu[at + 2]->isSeparator());
     }
-    EXPECT_LT(edit.indexOf(ui(form).mnuDOPT), edit.size() - 3); // the items before stay first
+    EXPECT_LT(edit.indexOf(ui(form).mnuDOPT), edit.indexOf(item("mnuScale")) - 1);
 }
 
 // The scale set in one run is there in the next, with the options entries as they were.
