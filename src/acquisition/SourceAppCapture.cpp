@@ -2,6 +2,7 @@
 
 #include "platform/Clipboard.h"
 #include "platform/Desktop.h"
+#include "platform/DesktopSession.h"
 #include "platform/KeyNotation.h"
 #include "platform/MessageService.h"
 #include "platform/PlatformServices.h"
@@ -56,6 +57,13 @@ QString SourceAppCapture::ShowsNoWindowMessage(const QString& why) {
                           "window, or close it so that the next capture starts it again. The "
                           "picture shown is kept.")
         .arg(why);
+}
+
+QString SourceAppCapture::NoNewPictureUnderWaylandMessage() {
+    return QStringLiteral(
+        "The source application put no new picture on the clipboard. In a Wayland session the "
+        "access key reaches only programs running through XWayland.\n\nThe picture shown is "
+        "kept. Edit > \"Capture the screen...\" takes a picture through the desktop instead.");
 }
 
 CaptureStep SourceAppCapture::Capture(QWidget* window) {
@@ -129,10 +137,15 @@ CaptureStep SourceAppCapture::SendAccessKey(QWidget* window) {
         // picture on the clipboard. A program that did not even take the keys will not copy
         // anything, so only then is the clipboard waited for.
         const uint64_t before = platform_.clipboard.ChangeSerial();
-        if (desktop.SendKeys(settings_.AccessKeyNotation, true)) {
-            platform_.clipboard.WaitForImageSince(before, kPictureBound);
-        }
+        const bool copied = desktop.SendKeys(settings_.AccessKeyNotation, true) &&
+                            platform_.clipboard.WaitForImageSince(before, kPictureBound);
         desktop.FocusOwnWindow(window);
+        if (!copied && IsWaylandSession()) {
+            // Under Wayland the keys reach only programs running through XWayland: the
+            // clipboard still holds the old picture, which must not come back as if new.
+            platform_.messages.ShowMessage(window, NoNewPictureUnderWaylandMessage());
+            return CaptureStep::Nothing;
+        }
         return CaptureStep::PasteNow;
     }
     case 1:

@@ -52,6 +52,7 @@ public:
     static QString CannotStartMessage(const QString& why);
     static QString KeyCannotBeSentMessage(const QString& notation, const QString& why);
     static QString ShowsNoWindowMessage(const QString& why);
+    static QString NoNewPictureUnderWaylandMessage();
 
 private:
     bool Activate(QString* why = nullptr);

@@ -2,6 +2,7 @@
 
 #include "help/ContextHelp.h"
 #include "help/HelpTopics.h"
+#include "platform/DesktopSession.h"
 #include "platform/MessageService.h"
 #include "platform/PlatformServices.h"
 #include "platform/ProcessService.h"
@@ -196,6 +197,19 @@ void frmSourceAPP::BuildControls() {
     layout->addWidget(Frame1);
     layout->addLayout(lower);
     layout->setSizeConstraint(QLayout::SetFixedSize);
+    if (IsWaylandSession()) {
+        // The keys go through the X server: say so where the program is chosen.
+        lblWayland = new QLabel(
+            QStringLiteral("This is a Wayland session: the access key reaches only programs "
+                           "running through XWayland, not the desktop's own programs. Edit > "
+                           "\"Capture the screen...\" takes a picture through the desktop "
+                           "instead."),
+            this);
+        named(lblWayland, "lblWayland");
+        lblWayland->setWordWrap(true);
+        lblWayland->setFixedWidth(width(7200));
+        layout->addWidget(lblWayland);
+    }
 
     setTabOrder(cmdChenge, chkWait);
     setTabOrder(chkWait, txtWait);

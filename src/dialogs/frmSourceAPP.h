@@ -53,6 +53,8 @@ public:
     QLabel* lblWait1 = nullptr;
     QLineEdit* txtWait = nullptr;
     QLabel* lblwait2 = nullptr;
+    // Shown in a Wayland session only: where the keys can reach.
+    QLabel* lblWayland = nullptr;
     QGroupBox* Frame2 = nullptr;
     QRadioButton* optShitKey[3] = {nullptr, nullptr, nullptr}; // Shift, Ctrl, Alt
     QLineEdit* txtKey = nullptr;

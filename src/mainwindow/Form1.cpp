@@ -17,6 +17,7 @@
 #include "mainwindow/WindowLayout.h"
 #include "platform/Clipboard.h"
 #include "platform/Desktop.h"
+#include "platform/DesktopSession.h"
 #include "platform/ImageLoader.h"
 #include "platform/MessageService.h"
 #include "platform/PlatformServices.h"
@@ -426,6 +427,11 @@ void Form1::showEvent(QShowEvent* event) {
 void Form1::changeEvent(QEvent* event) {
     QMainWindow::changeEvent(event);
     if (event->type() == QEvent::ActivationChange && isActiveWindow()) {
+        if (IsWaylandSession()) {
+            // The desktop offers its clipboard only to the program with the focus: what it
+            // holds is known again now.
+            Edit_Click();
+        }
         Form_Activate();
     } else if (event->type() == QEvent::WindowStateChange && !isMinimized()) {
         Form_Resize();

@@ -3,8 +3,8 @@
 // dialog; a dropped picture file opens the same way, dropped picture data is pasted as
 // "&Paste Image" pastes, and anything else is refused.
 #include "support/Files.h"
-#include "support/Images.h"
 #include "support/Form1Fixture.h"
+#include "support/Images.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -252,8 +252,7 @@ TEST_F(DesktopEntryPoints, DroppedPicturesAreTakenAsACopyAndAnythingElseIsRefuse
         EXPECT_EQ(taken, Qt::CopyAction);
         // A dropped file counts as an opened one, dropped bytes as a pasted picture: the
         // image source never returns to none.
-        EXPECT_EQ(settings.ImageSource,
-                  c.source == 1 ? ImageSource::File : ImageSource::Clipboard);
+        EXPECT_EQ(settings.ImageSource, c.source == 1 ? ImageSource::File : ImageSource::Clipboard);
         EXPECT_EQ(ui(form).Picture2->Picture().size(), c.size);
         EXPECT_EQ(settings.MeasureState, MeasureState::StartPoint);
         EXPECT_EQ(ui(form).Reroad->isEnabled(), c.source == 1);

@@ -6,6 +6,7 @@
 #include "settings/SettingsModule.h"
 #include "support/Files.h"
 #include "support/Form1Fixture.h"
+#include "support/ScopedEnv.h"
 
 #include <QScrollArea>
 
@@ -386,6 +387,27 @@ TEST_F(Form1Shell, PopupPasteFollowsEitherBitmapFormatButTheEditMenuOnlyTheBitma
         EXPECT_EQ(popupEnabled, c.popupEnabled);
         Form1TestAccess::Edit_Click(*form);
         EXPECT_EQ(ui(form).paste->isEnabled(), c.editEnabled);
+    }
+}
+
+// A Wayland desktop offers its clipboard only to the program with the focus: under Wayland
+// the paste item follows the clipboard again when the window gets the focus back (Ctrl+V
+// follows the item), under X11 only when the menu opens.
+TEST_F(Form1Shell, UnderWaylandThePasteItemFollowsTheClipboardWhenTheWindowIsActivated) {
+    for (const char* session : {"wayland", "x11"}) {
+        SCOPED_TRACE(session);
+        ScopedEnv type("XDG_SESSION_TYPE", QByteArray(session));
+        form.reset();
+        ASSERT_TRUE(start());
+        fake.clipboard.bitmap = false;
+        Form1TestAccess::Edit_Click(*form);
+        ASSERT_FALSE(ui(form).paste->isEnabled());
+        fake.clipboard.Put(QImage(QSize(20, 10), QImage::Format_RGB32));
+        form->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+        QEvent activated(QEvent::ActivationChange);
+        QApplication::sendEvent(form.get(), &activated);
+        EXPECT_EQ(ui(form).paste->isEnabled(), QByteArray(session) == "wayland");
     }
 }
 

@@ -6,6 +6,7 @@
 #include "mainwindow/Form1.h"
 #include "settings/SettingsModule.h"
 #include "support/Form1Fixture.h"
+#include "support/ScopedEnv.h"
 #include "support/WaitFor.h"
 
 #include <QAction>
@@ -106,6 +107,30 @@ TEST_F(SourceAppCaptureTest, KeysThatCannotBeTypedAreNotWaitedForButThePasteStil
     EXPECT_TRUE(fake.clipboard.waits.isEmpty());
     EXPECT_EQ(fake.desktop.ownFocusCount, 1);
     expectPastedAndReset({80, 60});
+}
+
+// Under Wayland a key that reached no program leaves the old picture on the clipboard: the
+// capture says so instead of pasting it as if new. A program that copies is pasted as ever.
+TEST_F(SourceAppCaptureTest, UnderWaylandACaptureThatBroughtNoNewPictureIsToldNotPasted) {
+    ScopedEnv type("XDG_SESSION_TYPE", QByteArray("wayland"));
+    startWith(0);
+    fake.clipboard.Put(picture({80, 60}, 0x0000ff)); // from before the capture
+    for (const bool keysFail : {false, true}) {
+        SCOPED_TRACE(keysFail ? "the keys could not be typed" : "nobody copied");
+        fake.messages.shown.clear();
+        fake.desktop.keysFail = keysFail;
+        measuring();
+        ui(form).mnuFromSA->trigger();
+        EXPECT_EQ(messages(), QStringList{SourceAppCapture::NoNewPictureUnderWaylandMessage()});
+        EXPECT_NE(ui(form).Picture2->size(), QSize(80, 60));
+        EXPECT_EQ(settings.MeasureState, 2); // nothing happened to the measurement
+    }
+    fake.desktop.keysFail = false;
+    fake.messages.shown.clear();
+    copiesOnKeys(picture({120, 90}, 0x00ff00));
+    ui(form).mnuFromSA->trigger();
+    EXPECT_TRUE(messages().isEmpty());
+    expectPastedAndReset({120, 90});
 }
 
 TEST_F(SourceAppCaptureTest, DelayedCapturePastesOnceWhenTimer1FiresHoweverOftenAsked) {

@@ -4,6 +4,7 @@
 #include "settings/SettingsModule.h"
 #include "support/FakePlatform.h"
 #include "support/Files.h"
+#include "support/ScopedEnv.h"
 #include "support/TempXdg.h"
 
 #include <QApplication>
@@ -90,6 +91,26 @@ TEST_F(SourceAppDialog, OpensWithEveryControlAndCaptionAtItsDesignPlace) {
          std::initializer_list<QWidget*>{d.chkWait, d.lblWait1, d.lblwait2, d.optShitKey[0],
                                          d.optShitKey[1], d.optShitKey[2], d.cmdChenge}) {
         EXPECT_GE(w->width(), w->sizeHint().width()) << w->objectName().toStdString();
+    }
+}
+
+// In a Wayland session the dialog says where the keys can reach, and points to the capture
+// through the desktop; elsewhere it says nothing of it.
+TEST_F(SourceAppDialog, AWaylandSessionIsToldWhereTheKeysReach) {
+    for (const char* session : {"wayland", "x11"}) {
+        SCOPED_TRACE(session);
+        ScopedEnv type("XDG_SESSION_TYPE", QByteArray(session));
+        frmSourceAPP& d = open();
+        auto* note = d.findChild<QLabel*>(QStringLiteral("lblWayland"));
+        if (QByteArray(session) == "x11") {
+            EXPECT_EQ(note, nullptr);
+            continue;
+        }
+        ASSERT_NE(note, nullptr);
+        EXPECT_TRUE(note->isVisible());
+        EXPECT_TRUE(note->text().contains("XWayland"));
+        EXPECT_TRUE(note->text().contains("Capture the screen"));
+        EXPECT_TRUE(d.rect().contains(note->geometry()));
     }
 }
 
