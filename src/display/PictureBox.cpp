@@ -453,20 +453,30 @@ void PictureBox::paintThroughPainter(QPainter& painter, const QRegion& region) {
     }
 }
 
+QPointF PictureBox::PixelTwips(const QMouseEvent& event) const {
+    // At a display scale of 1.25 to 2 the pointer's position comes in fractions of a logical
+    // pixel: the pixel measured is the one that holds the hot spot, never a neighbour it was
+    // rounded into.
+    const QPointF at = event.position();
+    return {std::floor(at.x()) * twipsX_, std::floor(at.y()) * twipsY_};
+}
+
 void PictureBox::mouseMoveEvent(QMouseEvent* event) {
-    emit MouseMove(buttonsCode(event->buttons()), shiftCode(event->modifiers()),
-                   float(event->position().x() * twipsX_), float(event->position().y() * twipsY_));
+    const QPointF at = PixelTwips(*event);
+    emit MouseMove(buttonsCode(event->buttons()), shiftCode(event->modifiers()), float(at.x()),
+                   float(at.y()));
 }
 
 void PictureBox::mousePressEvent(QMouseEvent* event) {
-    emit MouseDown(buttonCode(event->button()), shiftCode(event->modifiers()),
-                   float(event->position().x() * twipsX_), float(event->position().y() * twipsY_));
+    const QPointF at = PixelTwips(*event);
+    emit MouseDown(buttonCode(event->button()), shiftCode(event->modifiers()), float(at.x()),
+                   float(at.y()));
 }
 
 void PictureBox::mouseReleaseEvent(QMouseEvent* event) {
-    emit MouseUp(buttonCode(event->button()), shiftCode(event->modifiers()),
-                 float(event->position().x() * twipsX_), float(event->position().y() * twipsY_),
-                 event->globalPosition().toPoint());
+    const QPointF at = PixelTwips(*event);
+    emit MouseUp(buttonCode(event->button()), shiftCode(event->modifiers()), float(at.x()),
+                 float(at.y()), event->globalPosition().toPoint());
 }
 
 void PictureBox::mouseDoubleClickEvent(QMouseEvent* event) {

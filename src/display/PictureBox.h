@@ -89,6 +89,8 @@ private:
         bool visible = false;
     };
     void updateLine(const Shape& shape);
+    // The position of a mouse event in twips of the box, of the pixel under the hot spot.
+    QPointF PixelTwips(const QMouseEvent& event) const;
     // The part of the box the scroll area shows (all of it when it is not in one).
     QRect shownArea() const;
     bool invertChanges(QPainter& painter, const QRegion& region);

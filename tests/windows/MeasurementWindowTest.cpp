@@ -270,3 +270,46 @@ TEST_F(Measuring, AfterScrollingTheSameSegmentGivesTheSameResult) {
 }
 
 } // namespace
+
+namespace {
+
+// At a display scale the pointer's position arrives in fractions of a logical pixel: every
+// position inside a pixel gives that pixel's twips, never the neighbour's it would round to.
+TEST(PictureBoxPointer, PositionsInsideAPixelGiveThatPixel) {
+    PictureBox box;
+    box.resize(100, 80);
+    box.SetTwipsPerPixel(15, 15);
+    QPointF down;
+    QPointF moved;
+    QPointF up;
+    QObject::connect(&box, &PictureBox::MouseDown,
+                     [&down](int, int, float X, float Y) { down = QPointF(X, Y); });
+    QObject::connect(&box, &PictureBox::MouseMove,
+                     [&moved](int, int, float X, float Y) { moved = QPointF(X, Y); });
+    QObject::connect(&box, &PictureBox::MouseUp,
+                     [&up](int, int, float X, float Y, QPoint) { up = QPointF(X, Y); });
+    const struct {
+        QPointF at;
+        QPointF twips;
+    } cases[] = {
+        {{10.0, 20.0}, {150, 300}},  {{10.5, 20.5}, {150, 300}}, {{10.99, 20.75}, {150, 300}},
+        {{10.667, 0.333}, {150, 0}}, {{0.0, 79.5}, {0, 1185}},   {{99.9, 79.99}, {1485, 1185}},
+    };
+    for (const auto& c : cases) {
+        const QPointF global = box.mapToGlobal(c.at);
+        QMouseEvent press(QEvent::MouseButtonPress, c.at, global, Qt::LeftButton, Qt::LeftButton,
+                          Qt::NoModifier);
+        QMouseEvent move(QEvent::MouseMove, c.at, global, Qt::NoButton, Qt::LeftButton,
+                         Qt::NoModifier);
+        QMouseEvent release(QEvent::MouseButtonRelease, c.at, global, Qt::LeftButton, Qt::NoButton,
+                            Qt::NoModifier);
+        QApplication::sendEvent(&box, &press);
+        QApplication::sendEvent(&box, &move);
+        QApplication::sendEvent(&box, &release);
+        EXPECT_EQ(down, c.twips) << c.at.x() << "," << c.at.y();
+        EXPECT_EQ(moved, c.twips) << c.at.x() << "," << c.at.y();
+        EXPECT_EQ(up, c.twips) << c.at.x() << "," << c.at.y();
+    }
+}
+
+} // namespace
