@@ -1,5 +1,6 @@
 #include "mainwindow/KeyPlacementRules.h"
 
+#include "display/MagnifierRules.h"
 #include "settings/SettingsModule.h"
 
 #include <algorithm>
@@ -84,6 +85,22 @@ Decision Decide(int key, Qt::KeyboardModifiers modifiers, bool autoRepeat, const
     default:
         return {};
     }
+}
+
+int SteppedBoxPixel(int boxPixel, int steps, int MagStep) {
+    if (steps == 0) {
+        return boxPixel;
+    }
+    const int direction = steps > 0 ? 1 : -1;
+    int target = MagnifierRules::PicturePixelOf(boxPixel, MagStep) + steps;
+    // At most one picture pixel in two goes unshown.
+    for (int tries = 0; tries < 2; ++tries, target += direction) {
+        const MagnifierRules::BoxSpan shown = MagnifierRules::BoxPixelsOf(target, MagStep);
+        if (shown.first <= shown.last) {
+            return shown.first;
+        }
+    }
+    return boxPixel + steps;
 }
 
 QPoint Moved(QPoint pointer, QPoint step, QRect picture) {

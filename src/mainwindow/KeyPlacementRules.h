@@ -1,8 +1,8 @@
 // Which keys place points on the picture: only while the picture has the keyboard focus (a
 // click on it, or Tab, gives it the focus; Esc gives the keys back to the comment box), so
 // that a key typed into the comment box or on a button is never taken for anything else.
-// With the pointer over the picture the arrow keys move it by one screen pixel (ten with
-// Shift), Space clicks at the pointer and, pressed again within the double-click time at the
+// With the pointer over the picture the arrow keys move it by one pixel of the picture (ten
+// with Shift), Space clicks at the pointer and, pressed again within the double-click time at the
 // same place, double clicks; + and - change the magnifier's factor. A completed measurement
 // hands the focus to the comment box, and with it the keys.
 #pragma once
@@ -32,7 +32,7 @@ struct Situation {
 
 struct Decision {
     Action action = Action::None;
-    QPoint step; // for Move, in screen pixels
+    QPoint step; // for Move, in pixels of the picture
 };
 
 // Whether `key` can place, click, zoom or hand the keys back at all; any other key goes
@@ -40,6 +40,12 @@ struct Decision {
 bool Concerns(int key);
 
 Decision Decide(int key, Qt::KeyboardModifiers modifiers, bool autoRepeat, const Situation& now);
+
+// Along one axis: the box pixel an arrow key moves the pointer to from box pixel `boxPixel`,
+// `steps` pixels of the picture away at `MagStep` (1..4 for 50 % to 200 %): the first box
+// pixel that shows that picture pixel. At 50 %, where every other picture pixel is shown by
+// no box pixel, the next one that is shown.
+int SteppedBoxPixel(int boxPixel, int steps, int MagStep);
 
 // The pointer `step` away from `pointer`, kept on `picture` (the part of the picture shown,
 // screen pixels): the keys never walk the pointer off the picture.

@@ -236,8 +236,13 @@ bool PrecisionAids::KeyPress(const QKeyEvent& key) {
         // The part of the picture shown, on the screen; the pointer never leaves it.
         const QRect shown = box.visibleRegion().boundingRect();
         const QRect onScreen(box.mapToGlobal(shown.topLeft()), shown.size());
+        // By pixels of the picture: at 150 % one of them takes one or two of the box's.
+        const QPoint from = box.mapFromGlobal(at);
+        const int MagStep = targets_.settings->MagStep;
+        const QPoint to(KeyPlacement::SteppedBoxPixel(from.x(), decision.step.x(), MagStep),
+                        KeyPlacement::SteppedBoxPixel(from.y(), decision.step.y(), MagStep));
         // The window system reports the move as any pointer move, and the lines follow.
-        QCursor::setPos(KeyPlacement::Moved(at, decision.step, onScreen));
+        QCursor::setPos(KeyPlacement::Moved(at, to - from, onScreen));
         return true;
     }
     case KeyPlacement::Action::Click: {

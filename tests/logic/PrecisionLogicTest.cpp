@@ -221,6 +221,34 @@ TEST(KeyPlacementRules, SpaceTwiceWithinTheDoubleClickTimeAtOnePlaceDoubleClicks
     EXPECT_EQ(KeyPlacement::Decide(Qt::Key_Space, {}, false, s).action, Action::Click);
 }
 
+// A key steps from the picture pixel under the pointer to the first box pixel of the next
+// one, at every magnification; at 50 % it skips the picture pixels no box pixel shows.
+TEST(KeyPlacementRules, ArrowKeysStepByPixelsOfThePicture) {
+    const struct {
+        int box;
+        int steps;
+        int MagStep;
+        int to;
+    } cases[] = {
+        {100, 1, 2, 101}, {100, -10, 2, 90}, {100, 0, 3, 100},  {100, 1, 3, 102}, {101, 1, 3, 102},
+        {102, 1, 3, 103}, {103, -1, 3, 102}, {100, 10, 3, 115}, {100, 1, 4, 102}, {101, 1, 4, 102},
+        {100, -1, 4, 98}, {50, 1, 1, 51},    {50, -1, 1, 49},   {50, 10, 1, 55},  {0, -1, 2, -1},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(KeyPlacement::SteppedBoxPixel(c.box, c.steps, c.MagStep), c.to)
+            << c.box << " " << c.steps << " at " << c.MagStep;
+        if (c.steps != 0) {
+            // Wherever it lands, the picture pixel under the pointer has moved on as asked,
+            // or (at 50 %) as little further as can be shown.
+            const int from = MagnifierRules::PicturePixelOf(c.box, c.MagStep);
+            const int moved = MagnifierRules::PicturePixelOf(c.to, c.MagStep) - from;
+            EXPECT_TRUE(moved == c.steps ||
+                        (c.MagStep == 1 && moved == c.steps + (c.steps > 0 ? 1 : -1)))
+                << c.box << " " << c.steps << " at " << c.MagStep;
+        }
+    }
+}
+
 TEST(KeyPlacementRules, TheKeysNeverWalkThePointerOffThePicture) {
     const QRect picture(100, 50, 400, 300); // right 499, bottom 349
     EXPECT_EQ(KeyPlacement::Moved({200, 60}, {-10, 0}, picture), QPoint(190, 60));

@@ -4,6 +4,7 @@
 #include "display/Magnifier.h"
 #include "display/MagnifierRules.h"
 #include "display/PictureBox.h"
+#include "mainwindow/KeyPlacementRules.h"
 #include "support/Files.h"
 #include "support/Form1Fixture.h"
 
@@ -176,7 +177,10 @@ TEST_F(Precision, MagnifierEnlargesPicturePixelsAtEveryMagnification) {
     }
 }
 
-TEST_F(Precision, ArrowKeysMoveThePointerByOneAndTenScreenPixelsAndTheLinesFollow) {
+// At 150 % a picture pixel is shown by one or two box pixels: a key moves the pointer onto the
+// first box pixel of the next picture pixel (picture pixel 67 is box pixel 100, 68 starts at
+// 102, 58 at 87; 53 is box pixel 80, 54 starts at 81, 44 at 66).
+TEST_F(Precision, ArrowKeysMoveThePointerByOneAndTenPicturePixelsAndTheLinesFollow) {
     startWith("MagRate=3\nSloped=0\n");
     keysToPicture();
     pointTo({100, 80});
@@ -185,9 +189,9 @@ TEST_F(Precision, ArrowKeysMoveThePointerByOneAndTenScreenPixelsAndTheLinesFollo
         Qt::KeyboardModifiers mods;
         QPoint by;
     };
-    for (const Step& s : {Step{Qt::Key_Right, {}, {1, 0}}, Step{Qt::Key_Down, {}, {0, 1}},
-                          Step{Qt::Key_Left, Qt::ShiftModifier, {-10, 0}},
-                          Step{Qt::Key_Up, Qt::ShiftModifier, {0, -10}}}) {
+    for (const Step& s : {Step{Qt::Key_Right, {}, {2, 0}}, Step{Qt::Key_Down, {}, {0, 1}},
+                          Step{Qt::Key_Left, Qt::ShiftModifier, {-15, 0}},
+                          Step{Qt::Key_Up, Qt::ShiftModifier, {0, -15}}}) {
         const QPoint before = pointer();
         key(s.key, s.mods);
         EXPECT_EQ(pointer(), before + s.by) << s.key;
@@ -223,7 +227,11 @@ TEST_F(Precision, AKeyboardOnlyMeasurementGivesTheRowOfTheMouseOne) {
         QFile::remove(data());
         startWith(shape.options);
         const QPoint from(40, 50);
-        const QPoint to(73, 41); // 33 right, 9 up
+        // 33 pixels of the picture right and 9 up, where the keys put the pointer at this
+        // magnification (box pixels 73, 41 at 100 %).
+        const int MagStep = QByteArray(shape.options).mid(8, 1).toInt();
+        const QPoint to(KeyPlacement::SteppedBoxPixel(from.x(), 33, MagStep),
+                        KeyPlacement::SteppedBoxPixel(from.y(), -9, MagStep));
         const auto mouseAt = [&](QPoint p, bool twice) {
             const QPoint w = box()->mapTo(form.get(), p);
             QTest::mouseMove(form->windowHandle(), w);
