@@ -86,7 +86,8 @@ bool QtClipboard::OwnerAnswers() const {
     // Asked from a thread of its own while an event loop runs here without user input: the
     // windows repaint, and no command starts in the middle of this one.
     ClipboardOwnerProbe probe;
-    const uint64_t knownSilent = silentOwner_;
+    // A verdict from before the clipboard last changed hands is of no use.
+    const uint64_t knownSilent = silentSerial_ == serial_ ? silentOwner_ : 0;
     std::unique_ptr<QThread> asking(QThread::create(
         [&probe, knownSilent] { probe = ProbeClipboardOwner(kOwnerBound, knownSilent); }));
     QEventLoop loop;
@@ -97,6 +98,7 @@ bool QtClipboard::OwnerAnswers() const {
     switch (probe.state) {
     case ClipboardOwnerState::Silent:
         silentOwner_ = probe.owner;
+        silentSerial_ = serial_;
         return false;
     case ClipboardOwnerState::NoOwner:
         return false;
@@ -123,9 +125,42 @@ bool QtClipboard::HasDeviceIndependentBitmap() const {
     return data && data->hasFormat(QStringLiteral("image/bmp"));
 }
 
+QImage QtClipboard::BitmapFromOwner() const {
+    const std::vector<std::string> preferred{"image/png", "image/bmp", "image/x-bmp"};
+    ClipboardPictureOffer offer;
+    QImage image;
+    // Fetched and decoded on the worker: a large picture takes seconds to decode, and the
+    // windows repaint meanwhile.
+    std::unique_ptr<QThread> asking(QThread::create([&offer, &preferred, &image] {
+        offer = ReadClipboardPicture(kPasteBound, kLargestOffer, preferred);
+        if (!offer.bytes.empty()) {
+            const QByteArray bytes(offer.bytes.data(), qsizetype(offer.bytes.size()));
+            image = LoadImageData(bytes, DecoderFor(QString::fromStdString(offer.type)));
+        }
+    }));
+    QEventLoop loop;
+    QObject::connect(asking.get(), &QThread::finished, &loop, &QEventLoop::quit);
+    asking->start();
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
+    asking->wait();
+    if (offer.state == ClipboardOwnerState::Silent) {
+        // Listed its types but never sent one: not asked again until the clipboard changes.
+        silentOwner_ = offer.owner;
+        silentSerial_ = serial_;
+    }
+    return image;
+}
+
 QImage QtClipboard::Bitmap() const {
     if (!OwnerAnswers()) {
         return {};
+    }
+    // Another program's picture is fetched with one bound for the whole paste: the toolkit
+    // would wait seconds for each type offered by an owner that lists them and never sends.
+    const QClipboard* clipboard = QGuiApplication::clipboard();
+    if (QGuiApplication::platformName() == QLatin1String("xcb") && clipboard != nullptr &&
+        !clipboard->ownsClipboard()) {
+        return BitmapFromOwner();
     }
     const QMimeData* data = clipboardData();
     if (!data) {
@@ -151,4 +186,28 @@ QImage QtClipboard::Bitmap() const {
         }
     }
     return {};
+}
+
+QByteArray QtClipboard::DragData(const QMimeData& offered, const QString& type,
+                                 std::chrono::milliseconds bound, bool* answered) {
+    if (answered != nullptr) {
+        *answered = true;
+    }
+    if (QGuiApplication::platformName() != QLatin1String("xcb")) {
+        return offered.data(type);
+    }
+    ClipboardPictureOffer offer;
+    const std::vector<std::string> types{type.toStdString()};
+    std::unique_ptr<QThread> asking(QThread::create([&offer, &types, bound] {
+        offer = ReadSelectionData("XdndSelection", bound, kLargestOffer, types, false);
+    }));
+    QEventLoop loop;
+    QObject::connect(asking.get(), &QThread::finished, &loop, &QEventLoop::quit);
+    asking->start();
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
+    asking->wait();
+    if (answered != nullptr) {
+        *answered = offer.state == ClipboardOwnerState::Answered;
+    }
+    return QByteArray(offer.bytes.data(), qsizetype(offer.bytes.size()));
 }
