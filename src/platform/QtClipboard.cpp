@@ -187,27 +187,3 @@ QImage QtClipboard::Bitmap() const {
     }
     return {};
 }
-
-QByteArray QtClipboard::DragData(const QMimeData& offered, const QString& type,
-                                 std::chrono::milliseconds bound, bool* answered) {
-    if (answered != nullptr) {
-        *answered = true;
-    }
-    if (QGuiApplication::platformName() != QLatin1String("xcb")) {
-        return offered.data(type);
-    }
-    ClipboardPictureOffer offer;
-    const std::vector<std::string> types{type.toStdString()};
-    std::unique_ptr<QThread> asking(QThread::create([&offer, &types, bound] {
-        offer = ReadSelectionData("XdndSelection", bound, kLargestOffer, types, false);
-    }));
-    QEventLoop loop;
-    QObject::connect(asking.get(), &QThread::finished, &loop, &QEventLoop::quit);
-    asking->start();
-    loop.exec(QEventLoop::ExcludeUserInputEvents);
-    asking->wait();
-    if (answered != nullptr) {
-        *answered = offer.state == ClipboardOwnerState::Answered;
-    }
-    return QByteArray(offer.bytes.data(), qsizetype(offer.bytes.size()));
-}

@@ -44,8 +44,7 @@ ClipboardPictureOffer ReadClipboardPicture(std::chrono::milliseconds bound, int6
                                            const std::vector<std::string>& preferred);
 
 // The same for any selection: with `imagesOffered`, the image types its owner lists (those
-// of `types` first); otherwise exactly `types`, in their order, without asking for the list
-// (the types of a drag, which it named when it entered: selection "XdndSelection").
+// of `types` first); otherwise exactly `types`, in their order, without asking for the list.
 ClipboardPictureOffer ReadSelectionData(const char* selection, std::chrono::milliseconds bound,
                                         int64_t maxBytes, const std::vector<std::string>& types,
                                         bool imagesOffered);

@@ -8,15 +8,11 @@
 //   dragsource FILE         drag the file
 //   dragsource --png FILE   drag the picture in FILE as PNG bytes (image/png), as a browser
 //                           drags an image
-//   dragsource --stalls FILE
-//                           drag the file, but stop answering for six seconds when the
-//                           target asks for it, as a source that hangs does
 #include <QApplication>
 #include <QDrag>
 #include <QImage>
 #include <QMimeData>
 #include <QMouseEvent>
-#include <QThread>
 #include <QUrl>
 #include <QWidget>
 
@@ -24,27 +20,11 @@
 
 namespace {
 
-// Hangs the first time the target asks for the data, then hands it over.
-class StallingData : public QMimeData {
-protected:
-    QVariant retrieveData(const QString& type, QMetaType preferred) const override {
-        if (!stalled_) {
-            stalled_ = true;
-            QThread::sleep(6);
-        }
-        return QMimeData::retrieveData(type, preferred);
-    }
-
-private:
-    mutable bool stalled_ = false;
-};
-
 class DragSource : public QWidget {
 public:
-    DragSource(QString file, bool asPng, bool stalls)
+    DragSource(QString file, bool asPng)
         : file_(std::move(file))
-        , asPng_(asPng)
-        , stalls_(stalls) {
+        , asPng_(asPng) {
         setWindowTitle(QStringLiteral("dragsource"));
         resize(200, 200);
     }
@@ -54,7 +34,7 @@ protected:
         if (event->button() != Qt::LeftButton) {
             return;
         }
-        auto* data = stalls_ ? new StallingData : new QMimeData;
+        auto* data = new QMimeData;
         if (asPng_) {
             data->setImageData(QImage(file_)); // offered as image/png, image/bmp, ...
         } else {
@@ -76,7 +56,6 @@ protected:
 private:
     QString file_;
     bool asPng_;
-    bool stalls_;
 };
 
 } // namespace
@@ -85,12 +64,11 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     const QStringList args = QApplication::arguments();
     const bool asPng = args.size() == 3 && args[1] == QLatin1String("--png");
-    const bool stalls = args.size() == 3 && args[1] == QLatin1String("--stalls");
-    if (args.size() != (asPng || stalls ? 3 : 2)) {
-        std::fprintf(stderr, "usage: dragsource [--png | --stalls] FILE\n");
+    if (args.size() != (asPng ? 3 : 2)) {
+        std::fprintf(stderr, "usage: dragsource [--png] FILE\n");
         return 2;
     }
-    DragSource window(args.last(), asPng, stalls);
+    DragSource window(args.last(), asPng);
     window.move(0, 0);
     window.show();
     return app.exec();

@@ -26,6 +26,11 @@ void onUsr1(int) {
     answerNow = 1;
 }
 
+// A requestor may be gone by the time an old request is answered: no reason to end.
+int ignoreErrors(Display*, XErrorEvent*) {
+    return 0;
+}
+
 // Answers one request: the types in `types`, or `png` for image/png when `png` is given.
 void answer(Display* display, const XSelectionRequestEvent& request, const std::vector<Atom>& types,
             const std::vector<char>* png) {
@@ -80,6 +85,7 @@ int main(int argc, char** argv) {
         std::fputs("silentowner: no X display\n", stderr);
         return 1;
     }
+    XSetErrorHandler(ignoreErrors);
     const Window window =
         XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 1, 1, 0, 0, 0);
     const Atom clipboard = XInternAtom(display, "CLIPBOARD", False);
