@@ -8,6 +8,9 @@
 #include <chrono>
 
 class QMimeData;
+#include <chrono>
+
+class QMimeData;
 #include <cstdint>
 
 class QtClipboard : public IClipboard {
@@ -29,6 +32,17 @@ public:
     static constexpr std::chrono::milliseconds kPasteBound{2000};
     // The largest offer that is read: the most a picture the loader takes can need.
     static constexpr int64_t kLargestOffer = int64_t(1024) * 1024 * 1024;
+
+    // How long the data of a drag from another program may take, all its types together.
+    static constexpr std::chrono::milliseconds kDragBound{2000};
+
+    // The bytes of `type` offered by the drag from another program now over a window of this
+    // one, asked on X11 over a connection of this program's own with no more than `bound`,
+    // while the windows repaint; the toolkit would wait five seconds for a source that has
+    // stopped answering. Empty when none came in time (`answered` then false). Elsewhere, or
+    // before the drag has moved over the window, from `offered`.
+    static QByteArray DragData(const QMimeData& offered, const QString& type,
+                               std::chrono::milliseconds bound, bool* answered = nullptr);
 
 private:
     // False when the clipboard's owner on X11 does not answer: the toolkit would then wait

@@ -141,9 +141,19 @@ ClipboardPictureOffer ReadClipboardPicture(std::chrono::milliseconds bound, int6
     return ReadSelectionData("CLIPBOARD", bound, maxBytes, preferred, true);
 }
 
+uint32_t X11AtomNamed(const char* name) {
+    Display* display = XOpenDisplay(nullptr);
+    if (display == nullptr) {
+        return 0;
+    }
+    const Atom atom = XInternAtom(display, name, False);
+    XCloseDisplay(display);
+    return uint32_t(atom);
+}
+
 ClipboardPictureOffer ReadSelectionData(const char* selection, std::chrono::milliseconds bound,
                                         int64_t maxBytes, const std::vector<std::string>& types,
-                                        bool imagesOffered) {
+                                        bool imagesOffered, unsigned long time) {
     const std::vector<std::string>& preferred = types;
     ClipboardPictureOffer offer;
     Display* display = XOpenDisplay(nullptr);
@@ -172,7 +182,8 @@ ClipboardPictureOffer ReadSelectionData(const char* selection, std::chrono::mill
 
     // Asks for `target`; false when no answer came in time, `refused` when the owner said no.
     const auto request = [&](Atom target, bool& refused) {
-        XConvertSelection(display, clipboard, target, property, window, CurrentTime);
+        XConvertSelection(display, clipboard, target, property, window,
+                          time != 0 ? Time(time) : CurrentTime);
         XFlush(display);
         XEvent event;
         if (!AwaitEvent(

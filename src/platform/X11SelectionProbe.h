@@ -45,6 +45,11 @@ ClipboardPictureOffer ReadClipboardPicture(std::chrono::milliseconds bound, int6
 
 // The same for any selection: with `imagesOffered`, the image types its owner lists (those
 // of `types` first); otherwise exactly `types`, in their order, without asking for the list.
+// `time` is the time the request is made for (a drag's source answers only a request of
+// its drag's time); 0 is the current time.
 ClipboardPictureOffer ReadSelectionData(const char* selection, std::chrono::milliseconds bound,
                                         int64_t maxBytes, const std::vector<std::string>& types,
-                                        bool imagesOffered);
+                                        bool imagesOffered, unsigned long time = 0);
+
+// The number of the X11 atom `name` (0 without a display).
+uint32_t X11AtomNamed(const char* name);

@@ -503,4 +503,52 @@ TEST_F(OwnerWaits, ASilentVerdictEndsWhenTheClipboardChangesHands) {
     owner.waitForFinished(5000);
 }
 
+// A drag from another program whose source stops answering when asked for its data: the
+// window goes on (its timers never stand still for more than about two seconds), and the
+// drag brings nothing.
+TEST_F(OwnerWaits, ADragSourceThatStopsAnsweringHoldsNothingUpLong) {
+    startWithPicture();
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QImage other(30, 30, QImage::Format_RGB32);
+    other.fill(Qt::red);
+    ASSERT_TRUE(other.save(dir.path() + "/other.png"));
+    QProcess source;
+    source.start(QStringLiteral(DRAGSOURCE_PATH),
+                 {QStringLiteral("--stalls"), dir.path() + "/other.png"});
+    ASSERT_TRUE(source.waitForStarted(5000));
+    QTest::qWait(1500); // its window mapped at the top left
+
+    const QPoint to = form->mapToGlobal(QPoint(form->width() / 2, form->height() / 2));
+    QStringList steps{"mousemove", "100", "100", "sleep", "0.3", "mousedown", "1", "sleep", "0.3"};
+    for (int step = 1; step <= 10; ++step) {
+        steps << "mousemove" << QString::number(100 + (to.x() - 100) * step / 10)
+              << QString::number(100 + (to.y() - 100) * step / 10) << "sleep"
+              << "0.05";
+    }
+    steps << "sleep"
+          << "5"
+          << "mouseup"
+          << "1";
+    ASSERT_TRUE(QProcess::startDetached(QStringLiteral("xdotool"), steps));
+
+    QElapsedTimer clock;
+    clock.start();
+    qint64 last = 0;
+    qint64 longestGap = 0;
+    QTimer ticking;
+    QObject::connect(&ticking, &QTimer::timeout, [&] {
+        longestGap = std::max(longestGap, clock.elapsed() - last);
+        last = clock.elapsed();
+    });
+    ticking.start(20);
+    while (clock.elapsed() < 9000) {
+        QTest::qWait(50);
+    }
+    EXPECT_LT(longestGap, 2600) << "the window stood still while the drag source hung";
+    EXPECT_EQ(ui(form).Picture2->Picture().size(), QSize(50, 40));
+    source.kill();
+    source.waitForFinished(5000);
+}
+
 } // namespace
