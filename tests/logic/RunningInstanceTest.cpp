@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <cstdlib>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/file.h>
@@ -140,6 +141,26 @@ TEST_F(Leftovers, ARunNotesItsFoldersAndTakesItsFilesWithItWhenItEnds) {
     }
     EXPECT_FALSE(QFile::exists(registration));
     EXPECT_EQ(ReadBytes(data + "/run 1.txt"), "header\r\n");
+}
+
+// A run that ends through exit() without its window being closed (the toolkit does so when
+// the X server goes away) still takes its backups and registration with it.
+TEST_F(Leftovers, ARunThatExitsWithoutClosingRemovesItsFilesAllTheSame) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            if (!RunningInstance::Register(state)) {
+                std::_Exit(3);
+            }
+            const QByteArray tag = RunningInstance::Tag().toLatin1();
+            if (!WriteBytes(state + "/run_1-00ff-" + QString::fromLatin1(tag) + ".bak", "x")) {
+                std::_Exit(4);
+            }
+            std::exit(1);
+        },
+        ::testing::ExitedWithCode(1), "");
+    EXPECT_TRUE(QDir(state).entryList(QDir::Files | QDir::Hidden).isEmpty())
+        << QDir(state).entryList(QDir::Files | QDir::Hidden).join(' ').toStdString();
 }
 
 } // namespace
