@@ -229,6 +229,7 @@ TEST_F(ScaleSettings, AHandEditedSectionGivesNoScaleRatherThanAWrongOne) {
           "[scale]\nlength=0,1\nunit=mm\n", "[scale]\nlength=abc\nunit=mm\n",
           "[scale]\nlength=0.1\nunit=\n", "[scale]\nlength=0.1\nunit=ninechars\n",
           "[scale]\nlength=0.1\n", "[scale]\nunit=mm\n", "[scale]\nlength=1e308\nunit=mm\n",
+          "[scale]\nlength=0.1\nunit=m\tm\n", "[scale]\nlength=0.1\nunit=m\x1bm\n",
           "[scale]\nlength=1e-300\nunit=mm\n", "[scale]\nlength=7e7\nunit=mm\n"}) {
         SCOPED_TRACE(section);
         ASSERT_TRUE(WriteBytes(ini(), section));
