@@ -21,7 +21,9 @@ const QString kHelpText = QStringLiteral(
     "\n"
     "Arguments:\n"
     "  FILE           A picture to open once the start-up options are confirmed: BMP,\n"
-    "                 PNG, JPEG, GIF, TIFF or any other format Qt reads.\n"
+    "                 PNG, JPEG, GIF, TIFF or any other format Qt reads. A file: URL\n"
+    "                 stands for its local path, unless a file of exactly that name\n"
+    "                 is in the current folder.\n"
     "\n"
     "Settings are kept in $XDG_CONFIG_HOME/linealis/lq.ini; see linealis(1).\n");
 
