@@ -14,6 +14,7 @@
 #include "platform/QtMessageService.h"
 #include "platform/QtSystemInfo.h"
 #include "platform/X11Desktop.h"
+#include "platform/X11SelectionProbe.h"
 #include "settings/SettingsModule.h"
 #include "support/Files.h"
 #include "support/Form1Fixture.h"
@@ -549,6 +550,53 @@ TEST_F(OwnerWaits, ADragSourceThatStopsAnsweringHoldsNothingUpLong) {
     EXPECT_EQ(ui(form).Picture2->Picture().size(), QSize(50, 40));
     source.kill();
     source.waitForFinished(5000);
+}
+
+// The clipboard's picture is read whole, also when it comes in parts (INCR), and an offer
+// larger than the limit is refused from its announced size, before any of it is read.
+TEST_F(OwnerWaits, AnOfferIsReadWholeOrRefusedFromItsSizeBeforeReading) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    // Noise does not compress: about 6 MB of PNG, sent in parts; and a small one, sent at
+    // once.
+    QImage noisy(1600, 1200, QImage::Format_RGB32);
+    quint32 seed = 12345;
+    for (int y = 0; y < noisy.height(); ++y) {
+        for (int x = 0; x < noisy.width(); ++x) {
+            seed = seed * 1664525u + 1013904223u;
+            noisy.setPixel(x, y, seed | 0xff000000u);
+        }
+    }
+    ASSERT_TRUE(noisy.save(dir.path() + "/large.png", "PNG"));
+    QImage plain(30, 20, QImage::Format_RGB32);
+    plain.fill(Qt::blue);
+    ASSERT_TRUE(plain.save(dir.path() + "/small.png", "PNG"));
+
+    for (const char* name : {"small.png", "large.png"}) {
+        SCOPED_TRACE(name);
+        QFile file(dir.path() + "/" + name);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QByteArray bytes = file.readAll();
+        QProcess xclip;
+        xclip.start(QStringLiteral("xclip"),
+                    {"-selection", "clipboard", "-t", "image/png", "-i", file.fileName()});
+        ASSERT_TRUE(xclip.waitForStarted(5000));
+        QTest::qWait(500);
+
+        const ClipboardPictureOffer whole =
+            ReadClipboardPicture(std::chrono::milliseconds(5000), 16 << 20, {"image/png"});
+        EXPECT_EQ(whole.state, ClipboardOwnerState::Answered);
+        EXPECT_FALSE(whole.tooLarge);
+        EXPECT_EQ(whole.type, "image/png");
+        EXPECT_EQ(QByteArray(whole.bytes.data(), qsizetype(whole.bytes.size())), bytes);
+
+        const ClipboardPictureOffer refused =
+            ReadClipboardPicture(std::chrono::milliseconds(5000), bytes.size() - 1, {"image/png"});
+        EXPECT_TRUE(refused.tooLarge);
+        EXPECT_TRUE(refused.bytes.empty());
+        xclip.kill();
+        xclip.waitForFinished(5000);
+    }
 }
 
 } // namespace
