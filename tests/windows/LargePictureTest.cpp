@@ -66,11 +66,13 @@ TEST_F(DecodeAway, EscCancelsAndNothingArrives) {
     QElapsedTimer timer;
     timer.start();
     const DecodedPicture given = DecodeAwayFromWindow(form.get(), [](QString*) {
-        return slowPicture(4000, {40, 10});
+        return slowPicture(3000, {40, 10});
     });
-    EXPECT_LT(timer.elapsed(), 2500);
+    EXPECT_LT(timer.elapsed(), 2000);
     EXPECT_TRUE(given.cancelled);
     EXPECT_TRUE(given.image.isNull());
+    // The decode given up on finishes on its own and goes.
+    QTest::qWait(3200);
 }
 
 // A real picture file that takes long to decode, opened while another is shown: Esc keeps the
