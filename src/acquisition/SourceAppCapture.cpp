@@ -35,7 +35,21 @@ QString SourceAppCapture::CannotStartMessage(const QString& why) {
         .arg(why);
 }
 
+QString SourceAppCapture::CutShortMessage(const QString& readBack) {
+    return QStringLiteral("The source application named in lq.ini is longer than the 49 bytes "
+                          "Linealis reads of it; read back it is cut short:\n%1\n\nIt is not "
+                          "started, since the part read may name another program. Choose it "
+                          "again under Edit > Options > Change; until then Linealis works "
+                          "without it.")
+        .arg(readBack);
+}
+
 bool SourceAppCapture::Launch(QWidget* window) {
+    if (SourceAppPathIsCutShort(settings_)) {
+        settings_.SourceAppTaskId = 0;
+        platform_.messages.ShowMessage(window, CutShortMessage(settings_.SourceAppPath));
+        return false;
+    }
     QString error;
     settings_.SourceAppTaskId = platform_.processes.Launch(settings_.SourceAppPath, {}, &error);
     if (settings_.SourceAppTaskId != 0) {

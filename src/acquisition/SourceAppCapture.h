@@ -50,6 +50,7 @@ public:
     static QString CannotContinueMessage();
     static QString NeedsX11Message();
     static QString CannotStartMessage(const QString& why);
+    static QString CutShortMessage(const QString& readBack);
     static QString KeyCannotBeSentMessage(const QString& notation, const QString& why);
     static QString ShowsNoWindowMessage(const QString& why);
     static QString NoNewPictureUnderWaylandMessage();

@@ -1,5 +1,6 @@
 #include "base/AtomicFile.h"
 
+#include "base/RunningInstance.h"
 #include "base/TextRules.h"
 
 #include <QDir>
@@ -44,8 +45,12 @@ bool openTemporary(const QByteArray& target, Temporary& temp, int* errorNumber) 
     const qsizetype slash = target.lastIndexOf('/');
     const QByteArray folder = slash >= 0 ? target.left(slash + 1) : QByteArray();
     const QByteArray base = slash >= 0 ? target.mid(slash + 1) : target;
+    // Named after this run, and its folder put on record first, so that a later start can
+    // remove it when this program is killed before it is renamed or removed.
+    const QByteArray tag = RunningInstance::Tag().toLatin1();
+    RunningInstance::NoteTemporaryFolder(slash > 0 ? target.left(slash) : QByteArray("/"));
     for (int attempt = 0; attempt < 100; ++attempt) {
-        const QByteArray name = folder + '.' + base.left(100) + '.' +
+        const QByteArray name = folder + '.' + base.left(100) + '.' + tag + '.' +
                                 QByteArray::number(QRandomGenerator::system()->generate64(), 36) +
                                 ".tmp";
         const int fd =

@@ -71,9 +71,18 @@ void frmScale::cmdOK_Click() {
         cobUnit->setFocus(Qt::OtherFocusReason);
         return;
     }
-    chosen_ = ScaleFromDistance(units_, *length, *unit);
+    error.clear();
+    chosen_ = ScaleFromDistance(units_, *length, *unit, &error);
     if (!chosen_) {
-        return; // no distance to scale from: the caller never opens the dialog then
+        // Without a distance to scale from the caller never opens the dialog; what is left is
+        // a length that makes the scale too large or too small to write.
+        if (!error.isEmpty()) {
+            platform_.messages.ShowMessage(this, error, kApplicationTitle,
+                                           MessageIcon::Exclamation);
+            txtLength->setFocus(Qt::OtherFocusReason);
+            txtLength->selectAll();
+        }
+        return;
     }
     accept();
 }

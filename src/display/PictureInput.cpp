@@ -1,6 +1,7 @@
 #include "display/PictureInput.h"
 
 #include "base/TextRules.h"
+#include "display/DecodeAway.h"
 #include "display/PictureBox.h"
 #include "display/ScaledImage.h"
 #include "platform/Clipboard.h"
@@ -10,8 +11,21 @@
 
 #include <cmath>
 
+QString PictureInput::CancelledText() {
+    return QStringLiteral("Reading the picture was cancelled.");
+}
+
 bool PictureInput::FromFile(const QString& path, QString* error) {
-    const QImage image = LoadImageFile(path, error);
+    // Away from the window's thread: a large picture takes seconds to decode.
+    const DecodedPicture decoded = DecodeAwayFromWindow(
+        box_.window(), [path](QString* why) { return LoadImageFile(path, why); });
+    if (decoded.cancelled) {
+        return Fail(error, CancelledText());
+    }
+    if (error != nullptr) {
+        *error = decoded.error;
+    }
+    const QImage& image = decoded.image;
     if (image.isNull() || !Show(image)) {
         if (error != nullptr && error->isEmpty()) {
             *error = QStringLiteral("There is not enough memory to show this image.");
@@ -37,7 +51,9 @@ bool PictureInput::FromClipboard() {
 }
 
 bool PictureInput::FromData(const QByteArray& bytes) {
-    return FromPicture(LoadImageData(bytes));
+    const DecodedPicture decoded = DecodeAwayFromWindow(
+        box_.window(), [bytes](QString* why) { return LoadImageData(bytes, {}, why); });
+    return !decoded.cancelled && FromPicture(decoded.image);
 }
 
 bool PictureInput::FromPicture(const QImage& image) {

@@ -41,6 +41,10 @@ public:
     // shown and what is measured agree when the picture cannot be had again).
     void ShowKeptAgain();
 
+    // The reason FromFile gives when the user gave up waiting for the picture (Esc): nothing
+    // to tell then.
+    static QString CancelledText();
+
     // What the user is told when the file of the picture shown cannot be read again.
     static QString ReloadFailureText(const QString& path, const QString& error, bool rescaled);
 

@@ -330,6 +330,12 @@ bool Form1::Form_Load() {
     if (settings_.OptionsCancelled == 1) {
         return false;
     }
+    if (settings_.SourceAppEnabled == 1 && SourceAppPathIsCutShort(settings_)) {
+        // Never the program a cut path happens to name: the user is told and works without.
+        platform_.messages.ShowMessage(this,
+                                       SourceAppCapture::CutShortMessage(settings_.SourceAppPath));
+        settings_.SourceAppEnabled = 0;
+    }
 
     if (settings_.SourceAppEnabled == 1) {
         for (QAction* item : {paste, Rpaste, Reroad, rreroad, Ropen, mnuOpen}) {
@@ -639,6 +645,9 @@ void Form1::Reroad_Click() {
 }
 
 void Form1::ReportReloadFailure(const QString& error, bool rescaled) {
+    if (error == PictureInput::CancelledText()) {
+        return; // the user gave up waiting: the picture shown stays, nothing to tell
+    }
     platform_.messages.ShowMessage(
         this, PictureInput::ReloadFailureText(CommonDialog1.FileName, error, rescaled));
 }
@@ -735,6 +744,14 @@ void Form1::SetSaveGroupEnabled(bool enabled) {
 }
 
 void Form1::Text1_Change() {
+    // Typed, pasted or dropped: a line break or tab never gets into the comment.
+    const QString clean = WithoutControlCharacters(Text1->text());
+    if (clean != Text1->text()) {
+        const int caret = Text1->cursorPosition();
+        Text1->setText(clean); // calls this handler again, for the length rule
+        Text1->setCursorPosition(std::min(caret, int(Text1->text().size())));
+        return;
+    }
     if (CharacterCount(Text1->text()) > kCommentLength) {
         platform_.messages.Beep();
         Text1->setText(FirstCharacters(Text1->text(), kCommentLength));

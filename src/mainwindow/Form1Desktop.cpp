@@ -7,7 +7,9 @@
 #include "mainwindow/DroppedPicture.h"
 #include "platform/MessageService.h"
 #include "platform/PlatformServices.h"
+#include "platform/QtClipboard.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QDragMoveEvent>
@@ -15,6 +17,8 @@
 #include <QFileInfo>
 #include <QMimeData>
 #include <QTimer>
+#include <algorithm>
+#include <chrono>
 #include <utility>
 
 namespace {
@@ -57,6 +61,12 @@ bool Form1::OpenImageFile(const QString& path) {
     if (LoadImage(&error)) {
         return true;
     }
+    if (error == PictureInput::CancelledText()) {
+        return false; // the user gave up waiting: the picture shown stays
+    }
+    if (error == PictureInput::CancelledText()) {
+        return false; // the user gave up waiting: the picture shown stays
+    }
     // Nobody chose this file in a dialog just now, so nothing else would tell the user that
     // it did not open.
     platform_.messages.ShowMessage(
@@ -69,10 +79,32 @@ void Form1::dragEnterEvent(QDragEnterEvent* event) {
     // What the drag brings is taken now, bytes included: on X11 a request for the offer at
     // the moment of the drop went unanswered in our tests (a Qt drag source driven through
     // XTest), while the same request during the drag is answered.
-    dragged_ = WhatIsDropped(*event->mimeData());
-    draggedBytes_ = dragged_.kind == DroppedPicture::Kind::Data
-                        ? event->mimeData()->data(dragged_.Type)
-                        : QByteArray();
+    const QMimeData& offered = *event->mimeData();
+    if (event->source() != nullptr) {
+        dragged_ = WhatIsDropped(offered);
+        draggedBytes_ = dragged_.kind == DroppedPicture::Kind::Data ? offered.data(dragged_.Type)
+                                                                    : QByteArray();
+    } else {
+        // Another program's drag: its types came with it, its bytes are asked for with one
+        // bound for all of them, so that a source that stops answering holds nothing up long.
+        const QDeadlineTimer deadline(QtClipboard::kDragBound);
+        const auto left = [&deadline] {
+            return std::chrono::milliseconds(std::max<qint64>(0, deadline.remainingTime()));
+        };
+        QMimeData listed;
+        for (const QString& type : offered.formats()) {
+            listed.setData(type, {});
+        }
+        bool answered = true;
+        const QString uriList = QStringLiteral("text/uri-list");
+        if (offered.hasFormat(uriList)) {
+            listed.setData(uriList, QtClipboard::DragData(offered, uriList, left(), &answered));
+        }
+        dragged_ = answered ? WhatIsDropped(listed) : DroppedPicture{};
+        draggedBytes_ = dragged_.kind == DroppedPicture::Kind::Data
+                            ? QtClipboard::DragData(offered, dragged_.Type, left())
+                            : QByteArray();
+    }
     if (dragged_.kind == DroppedPicture::Kind::Data && draggedBytes_.isEmpty()) {
         dragged_ = {}; // a source that does not hand the bytes over has given nothing
     }

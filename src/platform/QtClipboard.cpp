@@ -3,7 +3,9 @@
 #include "platform/ImageLoader.h"
 #include "platform/X11SelectionProbe.h"
 
+#include <QAbstractNativeEventFilter>
 #include <QClipboard>
+#include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QEventLoop>
 #include <QGuiApplication>
@@ -11,8 +13,10 @@
 #include <QThread>
 #include <QTimer>
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <memory>
+#include <xcb/xcb.h>
 
 namespace {
 
@@ -25,6 +29,34 @@ QByteArray DecoderFor(const QString& mimeType) {
     return name.toLatin1();
 }
 
+// The time of the last move of a drag over this program's windows, as the drag's source
+// sent it: the source hands its data only to a request of that time.
+std::atomic<unsigned long> lastDragMoveTime{0};
+
+class DragMoveTimes : public QAbstractNativeEventFilter {
+public:
+    bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) override {
+        if (eventType != "xcb_generic_event_t") {
+            return false;
+        }
+        const auto* event = static_cast<const xcb_generic_event_t*>(message);
+        if ((event->response_type & 0x7f) != XCB_CLIENT_MESSAGE) {
+            return false;
+        }
+        const auto* client = reinterpret_cast<const xcb_client_message_event_t*>(event);
+        if (position_ == 0) {
+            position_ = X11AtomNamed("XdndPosition");
+        }
+        if (client->format == 32 && client->type == position_) {
+            lastDragMoveTime = client->data.data32[3];
+        }
+        return false;
+    }
+
+private:
+    uint32_t position_ = 0;
+};
+
 const QMimeData* clipboardData() {
     const QClipboard* clipboard = QGuiApplication::clipboard();
     return clipboard ? clipboard->mimeData() : nullptr;
@@ -33,6 +65,14 @@ const QMimeData* clipboardData() {
 } // namespace
 
 QtClipboard::QtClipboard() {
+    if (QGuiApplication::platformName() == QLatin1String("xcb")) {
+        static DragMoveTimes times;
+        static const bool installed = [] {
+            QCoreApplication::instance()->installNativeEventFilter(&times);
+            return true;
+        }();
+        Q_UNUSED(installed);
+    }
     // On X11 the toolkit hears of every new owner of the clipboard (XFixes), also when the
     // same program copies again; the selection of the mouse does not count.
     if (QClipboard* clipboard = QGuiApplication::clipboard()) {
@@ -86,7 +126,8 @@ bool QtClipboard::OwnerAnswers() const {
     // Asked from a thread of its own while an event loop runs here without user input: the
     // windows repaint, and no command starts in the middle of this one.
     ClipboardOwnerProbe probe;
-    const uint64_t knownSilent = silentOwner_;
+    // A verdict from before the clipboard last changed hands is of no use.
+    const uint64_t knownSilent = silentSerial_ == serial_ ? silentOwner_ : 0;
     std::unique_ptr<QThread> asking(QThread::create(
         [&probe, knownSilent] { probe = ProbeClipboardOwner(kOwnerBound, knownSilent); }));
     QEventLoop loop;
@@ -97,6 +138,7 @@ bool QtClipboard::OwnerAnswers() const {
     switch (probe.state) {
     case ClipboardOwnerState::Silent:
         silentOwner_ = probe.owner;
+        silentSerial_ = serial_;
         return false;
     case ClipboardOwnerState::NoOwner:
         return false;
@@ -123,9 +165,42 @@ bool QtClipboard::HasDeviceIndependentBitmap() const {
     return data && data->hasFormat(QStringLiteral("image/bmp"));
 }
 
+QImage QtClipboard::BitmapFromOwner() const {
+    const std::vector<std::string> preferred{"image/png", "image/bmp", "image/x-bmp"};
+    ClipboardPictureOffer offer;
+    QImage image;
+    // Fetched and decoded on the worker: a large picture takes seconds to decode, and the
+    // windows repaint meanwhile.
+    std::unique_ptr<QThread> asking(QThread::create([&offer, &preferred, &image] {
+        offer = ReadClipboardPicture(kPasteBound, kLargestOffer, preferred);
+        if (!offer.bytes.empty()) {
+            const QByteArray bytes(offer.bytes.data(), qsizetype(offer.bytes.size()));
+            image = LoadImageData(bytes, DecoderFor(QString::fromStdString(offer.type)));
+        }
+    }));
+    QEventLoop loop;
+    QObject::connect(asking.get(), &QThread::finished, &loop, &QEventLoop::quit);
+    asking->start();
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
+    asking->wait();
+    if (offer.state == ClipboardOwnerState::Silent) {
+        // Listed its types but never sent one: not asked again until the clipboard changes.
+        silentOwner_ = offer.owner;
+        silentSerial_ = serial_;
+    }
+    return image;
+}
+
 QImage QtClipboard::Bitmap() const {
     if (!OwnerAnswers()) {
         return {};
+    }
+    // Another program's picture is fetched with one bound for the whole paste: the toolkit
+    // would wait seconds for each type offered by an owner that lists them and never sends.
+    const QClipboard* clipboard = QGuiApplication::clipboard();
+    if (QGuiApplication::platformName() == QLatin1String("xcb") && clipboard != nullptr &&
+        !clipboard->ownsClipboard()) {
+        return BitmapFromOwner();
     }
     const QMimeData* data = clipboardData();
     if (!data) {
@@ -151,4 +226,31 @@ QImage QtClipboard::Bitmap() const {
         }
     }
     return {};
+}
+
+QByteArray QtClipboard::DragData(const QMimeData& offered, const QString& type,
+                                 std::chrono::milliseconds bound, bool* answered) {
+    if (answered != nullptr) {
+        *answered = true;
+    }
+    // Asked as the toolkit asks, with the time of the drag's last move: a source answers
+    // only a request of its drag's time.
+    const unsigned long time = lastDragMoveTime.load();
+    if (QGuiApplication::platformName() != QLatin1String("xcb") || time == 0) {
+        return offered.data(type);
+    }
+    ClipboardPictureOffer offer;
+    const std::vector<std::string> types{type.toStdString()};
+    std::unique_ptr<QThread> asking(QThread::create([&offer, &types, bound, time] {
+        offer = ReadSelectionData("XdndSelection", bound, kLargestOffer, types, false, time);
+    }));
+    QEventLoop loop;
+    QObject::connect(asking.get(), &QThread::finished, &loop, &QEventLoop::quit);
+    asking->start();
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
+    asking->wait();
+    if (answered != nullptr) {
+        *answered = offer.state == ClipboardOwnerState::Answered;
+    }
+    return QByteArray(offer.bytes.data(), qsizetype(offer.bytes.size()));
 }

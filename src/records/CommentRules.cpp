@@ -73,8 +73,20 @@ QString FirstCharacters(const QString& text, int count) {
     return text.left(units);
 }
 
+QString WithoutControlCharacters(const QString& text) {
+    QString clean = text;
+    for (QChar& c : clean) {
+        const QChar::Category category = c.category();
+        if (category == QChar::Other_Control || category == QChar::Separator_Line ||
+            category == QChar::Separator_Paragraph) {
+            c = QLatin1Char(' ');
+        }
+    }
+    return clean;
+}
+
 QString CommentFieldFrom(const QString& text) {
-    const QString cut = FirstCharacters(text, kCommentLength);
+    const QString cut = FirstCharacters(WithoutControlCharacters(text), kCommentLength);
     return cut + QString(kCommentLength - CharacterCount(cut), QLatin1Char(' '));
 }
 

@@ -14,7 +14,13 @@ int CharacterCount(const QString& text);
 // The first `count` characters of `text`.
 QString FirstCharacters(const QString& text, int count);
 
-// The comment as it goes into the data file: cut or padded with spaces to ten characters.
+// `text` with every control character (line breaks, tabs, the C0 and C1 codes, DEL, the
+// line and paragraph separators) replaced by a space: a comment is one field of one row,
+// whatever it was typed, pasted or dropped as.
+QString WithoutControlCharacters(const QString& text);
+
+// The comment as it goes into the data file: control characters replaced by spaces, then
+// cut or padded with spaces to ten characters.
 QString CommentFieldFrom(const QString& text);
 
 // Advances the number at the end of `Comment` by one: "A1" -> "A2", "x199" -> "x200",

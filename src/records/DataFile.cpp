@@ -1,13 +1,13 @@
 #include "records/DataFile.h"
 
 #include "base/AtomicFile.h"
+#include "base/RunningInstance.h"
 #include "base/TextRules.h"
 
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QRandomGenerator>
 #include <QThread>
 
 #include <cerrno>
@@ -64,8 +64,8 @@ QString BackupPathFor(const QString& dataPath, const QString& folder, const QStr
 }
 
 QString NewInstanceTag() {
-    return QString::number(::getpid()) + QLatin1Char('-') +
-           QString::number(QRandomGenerator::system()->generate(), 36);
+    // The run's own tag: a later start removes the backups of a run no longer running by it.
+    return RunningInstance::Tag();
 }
 
 QByteArray EncodedLine(const QString& line) {
@@ -176,6 +176,7 @@ bool OpenDataFile::Open(const QString& path, Access access) {
         return true;
     }
     if (!lockExclusively(fd_)) {
+        busy_ = errno == EWOULDBLOCK;
         error_ = QStringLiteral("%1 is in use by another program.").arg(ShownPath(path));
         return true;
     }

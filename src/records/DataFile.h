@@ -16,7 +16,8 @@ QString BackupFolder();
 // saving to the same data file.
 QString BackupPathFor(const QString& dataPath, const QString& folder, const QString& instanceTag);
 
-// A tag that tells this running program apart from every other one.
+// A tag that tells this running program apart from every other one (the run's own tag, which
+// also names its temporary files).
 QString NewInstanceTag();
 
 // One line of the data file as it is written: the text in UTF-8 (no byte-order mark)
@@ -49,6 +50,9 @@ public:
 
     // Empty when the file is open; otherwise why it is not.
     const QString& Error() const { return error_; }
+    // The file could not be opened only because another program held its lock all the time
+    // this one waited: trying again later may well work.
+    bool Busy() const { return busy_; }
     // The content at opening (after the lock was taken).
     const QByteArray& Content() const { return content_; }
     // Permission bits of the file.
@@ -66,4 +70,5 @@ private:
     unsigned mode_ = 0;
     QByteArray content_;
     QString error_;
+    bool busy_ = false;
 };

@@ -179,7 +179,8 @@ DataFileOutcome DataFileSession::Undo() {
     }
     OpenDataFile file(path_, OpenDataFile::Access::Read);
     if (!file.Error().isEmpty()) {
-        return NotTakenBack(file.Error(), false);
+        // Another program saving to the file holds it for a moment: Undo stays available.
+        return NotTakenBack(file.Error(), file.Busy());
     }
     const QByteArray& now = file.Content();
     const bool asLeft = now.size() == last_->sizeBefore + last_->row.size() &&

@@ -1,5 +1,6 @@
 #include "records/Scale.h"
 
+#include "base/TextRules.h"
 #include "settings/IniFile.h"
 #include "settings/SettingsModule.h"
 
@@ -131,11 +132,30 @@ std::optional<QString> CheckScaleUnit(const QString& text, QString* error) {
     return unit;
 }
 
-std::optional<LengthScale> ScaleFromDistance(int units, double length, const QString& unit) {
+bool ScaleInRange(double perUnit) {
+    const double pixel = perUnit * kUnitsPerPixel;
+    return std::isfinite(pixel) && pixel >= kShortestPixel && pixel <= kLongestPixel;
+}
+
+std::optional<LengthScale> ScaleFromDistance(int units, double length, const QString& unit,
+                                             QString* error) {
     if (units <= 0 || !(length > 0) || !std::isfinite(length) || !CheckScaleUnit(unit)) {
         return std::nullopt;
     }
-    return LengthScale{length / units, unit.trimmed()};
+    const double perUnit = length / units;
+    if (!ScaleInRange(perUnit)) {
+        return Fail(error,
+                    QStringLiteral("The length %1 for this distance makes a scale Linealis cannot "
+                                   "write: one pixel would be %2 %3 long. Measure a longer or "
+                                   "shorter distance, or give the length in another unit, so "
+                                   "that one pixel is between %4 and %5 %3.")
+                        .arg(QString::number(length, 'g', 6),
+                             QString::number(perUnit * kUnitsPerPixel, 'g', 3), unit.trimmed(),
+                             QString::number(kShortestPixel, 'f', 9),
+                             QString::number(kLongestPixel, 'f', 0)),
+                    std::optional<LengthScale>());
+    }
+    return LengthScale{perUnit, unit.trimmed()};
 }
 
 QString FormatLength(const LengthScale& scale, int units, QChar decimalPoint) {
@@ -149,7 +169,8 @@ QString FormatLength(const LengthScale& scale, int units, QChar decimalPoint) {
 std::optional<LengthScale> ReadScale(const QString& iniPath) {
     const std::optional<double> perUnit = StoredNumber(ScaleEntry(iniPath, kLengthKey));
     const std::optional<QString> unit = CheckScaleUnit(ScaleEntry(iniPath, kUnitKey));
-    if (!perUnit || !unit) {
+    // A hand-edited length beyond the bounds would write "inf" or lose its decimals.
+    if (!perUnit || !unit || !ScaleInRange(*perUnit)) {
         return std::nullopt;
     }
     return LengthScale{*perUnit, *unit};

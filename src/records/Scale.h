@@ -36,8 +36,19 @@ std::optional<double> ParseScaleValue(const QString& text, QString* error = null
 // a control character. Otherwise nothing, with `error` saying why.
 std::optional<QString> CheckScaleUnit(const QString& text, QString* error = nullptr);
 
+// The lengths one pixel of the picture at 100 % may have in a scale: within them every length
+// of a result (at most 32767 units of the data files) is finite and written with its decimals
+// in full, never as "inf", "nan" or in an exponent.
+inline constexpr double kShortestPixel = 1e-9;
+inline constexpr double kLongestPixel = 1e9;
+// Whether a length of one unit of the data files lies within those bounds.
+bool ScaleInRange(double perUnit);
+
 // The scale that makes a measured distance of `units` (> 0) data-file units `length` long.
-std::optional<LengthScale> ScaleFromDistance(int units, double length, const QString& unit);
+// Nothing when there is no distance, the unit is not sound, or the scale would leave the
+// bounds above (`error` then says so).
+std::optional<LengthScale> ScaleFromDistance(int units, double length, const QString& unit,
+                                             QString* error = nullptr);
 
 // `units` data-file units as a length in the scale, with the scale's decimals and `decimalPoint`
 // as the separator ("12.70"); no digit grouping.

@@ -134,6 +134,10 @@ void LoadSettings(SettingsModule& s) {
     const QString sourceApp = QStringLiteral("source app");
     const QString options = QStringLiteral("options");
     s.SourceAppPath = ReadIniString(ini, sourceApp, QStringLiteral("app"));
+    // Read again without the cut: a path longer than a read takes must not be started cut.
+    const QString wholePath = TrimBlanks(QString::fromUtf8(
+        IniFile::ReadEntry(ini, "source app", "app", AbsentText, IniFile::MaxFileBytes)));
+    s.SourceAppPathCutShort = wholePath != s.SourceAppPath ? s.SourceAppPath : QString();
     s.AccessKeyNotation = ReadIniString(ini, sourceApp, QStringLiteral("key"));
     s.NoWait = ReadIniInteger(ini, sourceApp, QStringLiteral("notwait"));
     s.NoWaitDelay = ReadIniInteger(ini, sourceApp, QStringLiteral("notwaitms"));

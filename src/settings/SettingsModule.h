@@ -83,7 +83,16 @@ struct SettingsModule {
     QString AccessKeyText;         // "<Alt>+P" and the like
     int16_t AccessKeyModifier = 0; // AccessKeyModifier::Shift, Ctrl or Alt
     QString AccessKeyLetters;      // letters of the access key, upper case
+    // The source application as read from lq.ini when the entry there is longer than a read
+    // takes (49 bytes): what was read names another program, or none, and is never started.
+    // Empty when the entry was read whole.
+    QString SourceAppPathCutShort;
 };
+
+// Whether the source application to start is the one lq.ini held more of than was read.
+inline bool SourceAppPathIsCutShort(const SettingsModule& s) {
+    return !s.SourceAppPathCutShort.isEmpty() && s.SourceAppPath == s.SourceAppPathCutShort;
+}
 
 // The lq.ini of this user: $XDG_CONFIG_HOME/linealis/lq.ini (~/.config/linealis/lq.ini).
 QString DefaultIniPath();

@@ -8,11 +8,15 @@
 //   dragsource FILE         drag the file
 //   dragsource --png FILE   drag the picture in FILE as PNG bytes (image/png), as a browser
 //                           drags an image
+//   dragsource --stalls FILE
+//                           drag the file, but stop answering for six seconds when the
+//                           target asks for it, as a source that hangs does
 #include <QApplication>
 #include <QDrag>
 #include <QImage>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QThread>
 #include <QUrl>
 #include <QWidget>
 
@@ -20,11 +24,27 @@
 
 namespace {
 
+// Hangs the first time the target asks for the data, then hands it over.
+class StallingData : public QMimeData {
+protected:
+    QVariant retrieveData(const QString& type, QMetaType preferred) const override {
+        if (!stalled_) {
+            stalled_ = true;
+            QThread::sleep(6);
+        }
+        return QMimeData::retrieveData(type, preferred);
+    }
+
+private:
+    mutable bool stalled_ = false;
+};
+
 class DragSource : public QWidget {
 public:
-    DragSource(QString file, bool asPng)
+    DragSource(QString file, bool asPng, bool stalls)
         : file_(std::move(file))
-        , asPng_(asPng) {
+        , asPng_(asPng)
+        , stalls_(stalls) {
         setWindowTitle(QStringLiteral("dragsource"));
         resize(200, 200);
     }
@@ -34,7 +54,7 @@ protected:
         if (event->button() != Qt::LeftButton) {
             return;
         }
-        auto* data = new QMimeData;
+        auto* data = stalls_ ? new StallingData : new QMimeData;
         if (asPng_) {
             data->setImageData(QImage(file_)); // offered as image/png, image/bmp, ...
         } else {
@@ -56,6 +76,7 @@ protected:
 private:
     QString file_;
     bool asPng_;
+    bool stalls_;
 };
 
 } // namespace
@@ -64,11 +85,12 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     const QStringList args = QApplication::arguments();
     const bool asPng = args.size() == 3 && args[1] == QLatin1String("--png");
-    if (args.size() != (asPng ? 3 : 2)) {
-        std::fprintf(stderr, "usage: dragsource [--png] FILE\n");
+    const bool stalls = args.size() == 3 && args[1] == QLatin1String("--stalls");
+    if (args.size() != (asPng || stalls ? 3 : 2)) {
+        std::fprintf(stderr, "usage: dragsource [--png | --stalls] FILE\n");
         return 2;
     }
-    DragSource window(args.last(), asPng);
+    DragSource window(args.last(), asPng, stalls);
     window.move(0, 0);
     window.show();
     return app.exec();

@@ -111,3 +111,39 @@ TEST(DataFileFormat, FirstFiveLayoutsIgnoreTheScale) {
                   RowLine(format, 750, 600, 450, CommentFieldFrom("A1"), with, mm));
     }
 }
+
+// A comment is one field of one row: a line break, a tab or any other control character in it
+// becomes a space, so no layout gains a line or a column, however the comment came in.
+TEST(DataFileFormat, ControlCharactersInACommentNeverSplitARowOrAddAField) {
+    const struct {
+        const char16_t* comment;
+        const char16_t* written; // as the separated layouts write it
+    } cases[] = {
+        {u"A1\n", u"A1"},       {u"a\r\nb", u"a  b"},     {u"x\ty", u"x y"},
+        {u"\tA", u"A"},         {u"\u2028p\u2029", u"p"}, {u"c\u0085d\u007fe", u"c d e"},
+        {u"\x1b[31m", u"[31m"}, {u"\u0001z", u"z"},
+    };
+    for (const auto& c : cases) {
+        const QString comment = QString::fromUtf16(c.comment);
+        SCOPED_TRACE(comment.toUtf8().toPercentEncoding().constData());
+        const QString field = CommentFieldFrom(comment);
+        EXPECT_EQ(field.trimmed(), QString::fromUtf16(c.written).trimmed());
+        for (int format = 0; format <= 5; ++format) {
+            SCOPED_TRACE(format);
+            QString dataLine;
+            const QString row = RowLine(format, 125, 100, 75, field, dataLine);
+            for (const QChar ch : row) {
+                EXPECT_TRUE(ch == u'\t' || ch.category() != QChar::Other_Control);
+                EXPECT_NE(ch.category(), QChar::Separator_Line);
+                EXPECT_NE(ch.category(), QChar::Separator_Paragraph);
+            }
+            // The separators of the layout and nothing more.
+            EXPECT_EQ(row.count(u'\t'), format == 0 ? 3 : 0);
+        }
+        QString dataLine;
+        EXPECT_EQ(RowLine(0, 125, 100, 75, field, dataLine),
+                  QStringLiteral("125\t100\t75\t") + QString::fromUtf16(c.written));
+    }
+    // A NUL too.
+    EXPECT_EQ(CommentFieldFrom(QChar(0) + QStringLiteral("z")), QStringLiteral(" z        "));
+}

@@ -16,8 +16,10 @@
 #include <QFileInfo>
 #include <QSet>
 #include <QTemporaryDir>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <memory>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -170,6 +172,25 @@ TEST_F(DataFileOnDisk, TwoProgramsOnOneFileNeverTakeBackEachOthersRows) {
 
     EXPECT_TRUE(a->session.Undo().Done);
     EXPECT_EQ(ReadBytes(data), kHeader + row(2, "A2") + row(2, "B2"));
+}
+
+// Another program holding the file's lock longer than a save waits is a passing refusal:
+// Undo says so, stays available, and takes the row back once the lock is let go.
+TEST_F(DataFileOnDisk, AnUndoRefusedOnlyByTheLockCanBeTriedAgain) {
+    createAndSave(2);
+    const int holder = ::open(QFile::encodeName(data).constData(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(holder, 0);
+    ASSERT_EQ(::flock(holder, LOCK_EX), 0);
+    const DataFileOutcome refused = a->session.Undo();
+    EXPECT_FALSE(refused.Done);
+    EXPECT_TRUE(refused.Message.contains("in use by another program"))
+        << refused.Message.toStdString();
+    EXPECT_TRUE(a->session.UndoAvailable());
+    EXPECT_EQ(ReadBytes(data), kHeader + row(1, "r") + row(2, "r"));
+    ::close(holder);
+    EXPECT_TRUE(a->session.Undo().Done);
+    EXPECT_EQ(ReadBytes(data), kHeader + row(1, "r"));
+    EXPECT_FALSE(a->session.UndoAvailable());
 }
 
 // The file changed behind the program's back, or the backup is not what was taken: undo

@@ -88,6 +88,40 @@ TEST(Scale, NoScaleFromNothing) {
     EXPECT_FALSE(ScaleFromDistance(1500, 25.4, QString()));
 }
 
+// Typed or read from lq.ini, a scale stays where every length of a result is finite and has
+// its decimals: never "inf", "nan" or an exponent in a row, at either end of the range.
+TEST(Scale, BoundedSoThatEveryLengthIsWrittenInFull) {
+    const struct {
+        int units;
+        double length;
+        bool taken;
+    } cases[] = {
+        {1, 1e308, false},       {15, 1e300, false},  {1, 1e12, false},   {15, 1e9, true},
+        {15, 1.000001e9, false}, {32767, 1e12, true}, {15, 1e-9, true},   {15, 0.99e-9, false},
+        {32767, 1e-9, false},    {1, 5e-324, false},  {1500, 25.4, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.units << " units are " << c.length);
+        QString error;
+        const std::optional<LengthScale> scale =
+            ScaleFromDistance(c.units, c.length, QStringLiteral("mm"), &error);
+        EXPECT_EQ(scale.has_value(), c.taken);
+        EXPECT_EQ(error.isEmpty(), c.taken) << error.toStdString();
+        if (!scale) {
+            continue;
+        }
+        for (const int units : {0, 1, 15, 32767}) {
+            const QString length = FormatLength(*scale, units);
+            const qsizetype point = length.indexOf(u'.');
+            ASSERT_GT(point, 0) << length.toStdString();
+            EXPECT_EQ(length.size() - point - 1, scale->Decimals()) << length.toStdString();
+            for (const QChar ch : length) {
+                EXPECT_TRUE(ch.isDigit() || ch == u'.') << length.toStdString();
+            }
+        }
+    }
+}
+
 TEST(Scale, ValueParser) {
     const struct {
         const char* typed;
@@ -194,7 +228,9 @@ TEST_F(ScaleSettings, AHandEditedSectionGivesNoScaleRatherThanAWrongOne) {
           "[scale]\nlength=-0.1\nunit=mm\n", "[scale]\nlength=1e999\nunit=mm\n",
           "[scale]\nlength=0,1\nunit=mm\n", "[scale]\nlength=abc\nunit=mm\n",
           "[scale]\nlength=0.1\nunit=\n", "[scale]\nlength=0.1\nunit=ninechars\n",
-          "[scale]\nlength=0.1\n", "[scale]\nunit=mm\n"}) {
+          "[scale]\nlength=0.1\n", "[scale]\nunit=mm\n", "[scale]\nlength=1e308\nunit=mm\n",
+          "[scale]\nlength=0.1\nunit=m\tm\n", "[scale]\nlength=0.1\nunit=m\x1bm\n",
+          "[scale]\nlength=1e-300\nunit=mm\n", "[scale]\nlength=7e7\nunit=mm\n"}) {
         SCOPED_TRACE(section);
         ASSERT_TRUE(WriteBytes(ini(), section));
         EXPECT_FALSE(ReadScale(ini()));

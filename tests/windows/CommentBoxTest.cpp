@@ -4,6 +4,8 @@
 #include "support/Form1Fixture.h"
 
 #include <QCheckBox>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <gtest/gtest.h>
 
@@ -30,6 +32,46 @@ TEST_F(CommentBox, AnEleventhCharacterBeepsAndIsCutAway) {
     ui(form).Text1->insert(QStringLiteral("ですね!"));
     EXPECT_EQ(ui(form).Text1->text(), QStringLiteral("日本ですね!語のコメ"));
     EXPECT_EQ(fake.messages.beeps, 2);
+}
+
+// However text comes into the box (pasted, dropped, typed or set), a line break, a tab or
+// another control character in it becomes a space there and then.
+TEST_F(CommentBox, ControlCharactersBecomeSpacesWhereverTheTextComesFrom) {
+    ASSERT_TRUE(start());
+    QLineEdit* box = ui(form).Text1;
+    box->setFocus();
+    const struct {
+        const char16_t* text;
+        const char16_t* shown;
+    } cases[] = {
+        {u"A1\n", u"A1 "},
+        {u"a\r\nb", u"a  b"},
+        {u"x\ty", u"x y"},
+        {u"\u2028q\u0085", u" q "},
+    };
+    for (const auto& c : cases) {
+        const QString text = QString::fromUtf16(c.text);
+        SCOPED_TRACE(text.toUtf8().toPercentEncoding().constData());
+        // Pasted (Shift+Insert and the box's own menu take this way).
+        box->clear();
+        QGuiApplication::clipboard()->setText(text);
+        box->paste();
+        EXPECT_EQ(box->text(), QString::fromUtf16(c.shown));
+        // Dropped text and text put in by the program are inserted or set.
+        box->clear();
+        box->insert(text);
+        EXPECT_EQ(box->text(), QString::fromUtf16(c.shown));
+        box->setText(text);
+        EXPECT_EQ(box->text(), QString::fromUtf16(c.shown));
+    }
+    // The caret stays where the text went in, and the ten-character rule still holds.
+    box->setText(QStringLiteral("abcd"));
+    box->setCursorPosition(2);
+    box->insert(QStringLiteral("\n\n"));
+    EXPECT_EQ(box->text(), QStringLiteral("ab  cd"));
+    EXPECT_EQ(box->cursorPosition(), 4);
+    box->setText(QStringLiteral("abcdefghi\tjk"));
+    EXPECT_EQ(box->text(), QStringLiteral("abcdefghi "));
 }
 
 TEST_F(CommentBox, TakingTheFocusSelectsTheWholeComment) {

@@ -30,10 +30,16 @@ TEST_F(ScaleDialog, RefusesBadInputAndStaysOpen) {
         const char* length;
         const char* unit;
         const char* says;
-    } bad[] = {{"", "mm", "Type the known length"},    {"abc", "mm", "\"abc\" is not a number"},
-               {"-2", "mm", "\"-2\" is not a number"}, {"1.2,3", "mm", "\"1.2,3\" is not a number"},
-               {"0", "mm", "greater than zero"},       {"25.4", "", "Choose or type the unit"},
-               {"25.4", "ninechars", "too long"}};
+    } bad[] = {{"", "mm", "Type the known length"},
+               {"abc", "mm", "\"abc\" is not a number"},
+               {"-2", "mm", "\"-2\" is not a number"},
+               {"1.2,3", "mm", "\"1.2,3\" is not a number"},
+               {"0", "mm", "greater than zero"},
+               {"25.4", "", "Choose or type the unit"},
+               {"25.4", "ninechars", "too long"},
+               // A scale whose lengths could not be written in full.
+               {"100000000000000000000", "mm", "cannot write"},
+               {"0.000000000001", "mm", "cannot write"}};
     for (const auto& c : bad) {
         SCOPED_TRACE(c.length + std::string(" ") + c.unit);
         fake.messages.shown.clear();

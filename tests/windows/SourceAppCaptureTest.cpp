@@ -316,3 +316,62 @@ TEST_F(SourceAppCaptureTest, AKeyThatCannotBeTypedIsToldAndNothingIsPasted) {
 }
 
 } // namespace
+
+namespace {
+
+using namespace testing_support;
+
+class CutShortSourceApp : public Form1Fixture {};
+
+// lq.ini gives back at most 49 bytes of a value. A source application whose entry is longer
+// reads back as another path, which is never started: the user is told once, at start-up,
+// and the program runs without a source application; a capture asked for later says so too.
+TEST_F(CutShortSourceApp, APathReadBackCutShortIsNeverStarted) {
+    const QString fits = "/opt/" + QString(39, u'c') + "/grab"; // 49 bytes
+    const struct {
+        const char* what;
+        QString entry;
+        bool started;
+    } cases[] = {
+        {"49 bytes", fits, true},
+        {"49 bytes and blanks after them", fits + "      ", true},
+        {"50 bytes", fits + "2", false},
+        {"53 bytes, the first 49 naming another program", fits + ".tmp", false},
+        {"a multi-byte character across the cut", "/opt/" + QString(43, u'c') + "/é", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fake.messages.shown.clear();
+        fake.processes.launched.clear();
+        settings = SettingsModule{};
+        settings.IniPath = xdg.iniPath();
+        writeIni(
+            ("[options]\nUseSourceApp=1\n[source app]\napp=" + c.entry + "\nkey=%p\n").toUtf8());
+        ASSERT_TRUE(start());
+        if (c.started) {
+            ASSERT_EQ(fake.processes.launched.size(), 1);
+            EXPECT_EQ(fake.processes.launched[0].program, fits);
+            EXPECT_TRUE(fake.messages.shown.isEmpty());
+            EXPECT_EQ(settings.SourceAppEnabled, 1);
+        } else {
+            EXPECT_TRUE(fake.processes.launched.isEmpty());
+            ASSERT_EQ(fake.messages.shown.size(), 1);
+            EXPECT_TRUE(fake.messages.shown[0].text.contains("cut short"))
+                << fake.messages.shown[0].text.toStdString();
+            EXPECT_EQ(settings.SourceAppEnabled, 0);
+            EXPECT_FALSE(ui(form).mnuFromSA->isVisible());
+            EXPECT_TRUE(ui(form).mnuOpen->isVisible());
+            // Turned on again in the options without choosing the program anew: still not
+            // started.
+            settings.SourceAppEnabled = 1;
+            fake.messages.shown.clear();
+            ui(form).mnuFromSA->trigger();
+            EXPECT_TRUE(fake.processes.launched.isEmpty());
+            ASSERT_EQ(fake.messages.shown.size(), 1);
+            EXPECT_TRUE(fake.messages.shown[0].text.contains("cut short"));
+        }
+        form.reset();
+    }
+}
+
+} // namespace

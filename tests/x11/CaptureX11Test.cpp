@@ -15,6 +15,7 @@
 #include "platform/QtMessageService.h"
 #include "platform/QtSystemInfo.h"
 #include "platform/X11Desktop.h"
+#include "platform/X11SelectionProbe.h"
 #include "settings/SettingsModule.h"
 #include "support/Files.h"
 #include "support/Form1Fixture.h"
@@ -415,6 +416,189 @@ TEST_F(CaptureX11, AClipboardOwnerThatNeverAnswersFreezesNothing) {
 
     owner.kill();
     owner.waitForFinished(5000);
+}
+
+// The window of Ctrl+V: started, shown, active, with a 50 x 40 picture pasted from this
+// program's own clipboard.
+class OwnerWaits : public CaptureX11 {
+protected:
+    void startWithPicture() {
+        ASSERT_TRUE(WriteBytes(settings.IniPath, "[options]\nUseSourceApp=0\n"));
+        form = std::make_unique<Form1>(settings, services);
+        answerOptionsDialog(kOk);
+        ASSERT_TRUE(form->Form_Load());
+        form->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+        form->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+        QImage shown(50, 40, QImage::Format_RGB32);
+        shown.fill(Qt::darkCyan);
+        QByteArray bmp;
+        QBuffer buffer(&bmp);
+        buffer.open(QIODevice::WriteOnly);
+        ASSERT_TRUE(shown.save(&buffer, "BMP"));
+        auto* data = new QMimeData;
+        data->setData(QStringLiteral("image/bmp"), bmp);
+        QGuiApplication::clipboard()->setMimeData(data);
+        Form1TestAccess::paste_Click(*form);
+        ASSERT_EQ(ui(form).Picture2->Picture().size(), QSize(50, 40));
+    }
+    // Starts the helper with `arguments` and waits until it holds the clipboard.
+    void own(QProcess& owner, const QStringList& arguments) {
+        owner.start(QStringLiteral(SILENTOWNER_PATH), arguments);
+        ASSERT_TRUE(owner.waitForReadyRead(5000)) << owner.readAllStandardError().toStdString();
+        owner.readAllStandardOutput();
+        ASSERT_TRUE(waitFor([] { return !QGuiApplication::clipboard()->ownsClipboard(); }, 3000));
+    }
+    static qint64 timed(const std::function<void()>& act) {
+        QElapsedTimer timer;
+        timer.start();
+        act();
+        return timer.elapsed();
+    }
+};
+
+// An owner that lists five image types and never sends any: the whole paste ends within
+// about two seconds (not seconds per type), the window painting meanwhile, and the picture
+// shown stays.
+TEST_F(OwnerWaits, AnOwnerThatListsTypesButNeverSendsHoldsTheWholePasteToTwoSeconds) {
+    startWithPicture();
+    QProcess owner;
+    own(owner, {QStringLiteral("--lists-types")});
+    PaintCounter counter(ui(form).Picture2);
+    QTimer repaint;
+    QObject::connect(&repaint, &QTimer::timeout, ui(form).Picture2,
+                     [this] { ui(form).Picture2->update(); });
+    repaint.start(50);
+    const int paintsBefore = counter.paints;
+    EXPECT_LT(timed([this] { Form1TestAccess::paste_Click(*form); }), 3000);
+    EXPECT_GT(counter.paints, paintsBefore) << "the window did not paint while it waited";
+    EXPECT_EQ(ui(form).Picture2->Picture().size(), QSize(50, 40));
+    // Asked again at once: the verdict stands while the clipboard has not changed hands.
+    EXPECT_LT(timed([this] { Form1TestAccess::paste_Click(*form); }), 1500);
+    owner.kill();
+    owner.waitForFinished(5000);
+}
+
+// An owner found silent takes the clipboard again with the same window, as a restarted owner
+// that got the old one's window id does, and now answers: Ctrl+V pastes its picture.
+TEST_F(OwnerWaits, ASilentVerdictEndsWhenTheClipboardChangesHands) {
+    startWithPicture();
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QImage next(70, 30, QImage::Format_RGB32);
+    next.fill(Qt::darkMagenta);
+    const QString png = dir.path() + "/next.png";
+    ASSERT_TRUE(next.save(png, "PNG"));
+    QProcess owner;
+    own(owner, {QStringLiteral("--answer-on-usr1"), png});
+    EXPECT_LT(timed([this] { Form1TestAccess::paste_Click(*form); }), 2000);
+    EXPECT_EQ(ui(form).Picture2->Picture().size(), QSize(50, 40));
+
+    const uint64_t before = clipboard.ChangeSerial();
+    ::kill(pid_t(owner.processId()), SIGUSR1);
+    ASSERT_TRUE(owner.waitForReadyRead(5000));
+    ASSERT_TRUE(waitFor([&] { return clipboard.ChangeSerial() > before; }, 3000))
+        << "the toolkit did not hear of the new ownership";
+    EXPECT_LT(timed([this] { Form1TestAccess::paste_Click(*form); }), 2000);
+    EXPECT_EQ(ui(form).Picture2->Picture().size(), QSize(70, 30));
+    owner.kill();
+    owner.waitForFinished(5000);
+}
+
+// A drag from another program whose source stops answering when asked for its data: the
+// window goes on (its timers never stand still for more than about two seconds), and the
+// drag brings nothing.
+TEST_F(OwnerWaits, ADragSourceThatStopsAnsweringHoldsNothingUpLong) {
+    startWithPicture();
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QImage other(30, 30, QImage::Format_RGB32);
+    other.fill(Qt::red);
+    ASSERT_TRUE(other.save(dir.path() + "/other.png"));
+    QProcess source;
+    source.start(QStringLiteral(DRAGSOURCE_PATH),
+                 {QStringLiteral("--stalls"), dir.path() + "/other.png"});
+    ASSERT_TRUE(source.waitForStarted(5000));
+    QTest::qWait(1500); // its window mapped at the top left
+
+    const QPoint to = form->mapToGlobal(QPoint(form->width() / 2, form->height() / 2));
+    QStringList steps{"mousemove", "100", "100", "sleep", "0.3", "mousedown", "1", "sleep", "0.3"};
+    for (int step = 1; step <= 10; ++step) {
+        steps << "mousemove" << QString::number(100 + (to.x() - 100) * step / 10)
+              << QString::number(100 + (to.y() - 100) * step / 10) << "sleep"
+              << "0.05";
+    }
+    steps << "sleep"
+          << "5"
+          << "mouseup"
+          << "1";
+    ASSERT_TRUE(QProcess::startDetached(QStringLiteral("xdotool"), steps));
+
+    QElapsedTimer clock;
+    clock.start();
+    qint64 last = 0;
+    qint64 longestGap = 0;
+    QTimer ticking;
+    QObject::connect(&ticking, &QTimer::timeout, [&] {
+        longestGap = std::max(longestGap, clock.elapsed() - last);
+        last = clock.elapsed();
+    });
+    ticking.start(20);
+    while (clock.elapsed() < 9000) {
+        QTest::qWait(50);
+    }
+    EXPECT_LT(longestGap, 2600) << "the window stood still while the drag source hung";
+    EXPECT_EQ(ui(form).Picture2->Picture().size(), QSize(50, 40));
+    source.kill();
+    source.waitForFinished(5000);
+}
+
+// The clipboard's picture is read whole, also when it comes in parts (INCR), and an offer
+// larger than the limit is refused from its announced size, before any of it is read.
+TEST_F(OwnerWaits, AnOfferIsReadWholeOrRefusedFromItsSizeBeforeReading) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    // Noise does not compress: about 6 MB of PNG, sent in parts; and a small one, sent at
+    // once.
+    QImage noisy(1600, 1200, QImage::Format_RGB32);
+    quint32 seed = 12345;
+    for (int y = 0; y < noisy.height(); ++y) {
+        for (int x = 0; x < noisy.width(); ++x) {
+            seed = seed * 1664525u + 1013904223u;
+            noisy.setPixel(x, y, seed | 0xff000000u);
+        }
+    }
+    ASSERT_TRUE(noisy.save(dir.path() + "/large.png", "PNG"));
+    QImage plain(30, 20, QImage::Format_RGB32);
+    plain.fill(Qt::blue);
+    ASSERT_TRUE(plain.save(dir.path() + "/small.png", "PNG"));
+
+    for (const char* name : {"small.png", "large.png"}) {
+        SCOPED_TRACE(name);
+        QFile file(dir.path() + "/" + name);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QByteArray bytes = file.readAll();
+        QProcess xclip;
+        xclip.start(QStringLiteral("xclip"),
+                    {"-selection", "clipboard", "-t", "image/png", "-i", file.fileName()});
+        ASSERT_TRUE(xclip.waitForStarted(5000));
+        QTest::qWait(500);
+
+        const ClipboardPictureOffer whole =
+            ReadClipboardPicture(std::chrono::milliseconds(5000), 16 << 20, {"image/png"});
+        EXPECT_EQ(whole.state, ClipboardOwnerState::Answered);
+        EXPECT_FALSE(whole.tooLarge);
+        EXPECT_EQ(whole.type, "image/png");
+        EXPECT_EQ(QByteArray(whole.bytes.data(), qsizetype(whole.bytes.size())), bytes);
+
+        const ClipboardPictureOffer refused =
+            ReadClipboardPicture(std::chrono::milliseconds(5000), bytes.size() - 1, {"image/png"});
+        EXPECT_TRUE(refused.tooLarge);
+        EXPECT_TRUE(refused.bytes.empty());
+        xclip.kill();
+        xclip.waitForFinished(5000);
+    }
 }
 
 } // namespace

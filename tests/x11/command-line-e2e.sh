@@ -26,6 +26,11 @@ status=0
 "$BINARY" --no-such-option 2>"$WORK/error.txt" || status=$?
 [ "$status" -eq 2 ] || fail "an unknown option ended with status $status"
 grep -q "linealis --help" "$WORK/error.txt" || fail "an unknown option printed: $(cat "$WORK/error.txt")"
+# The same mistake without a display: named, status 2, no abort.
+status=0
+env -u DISPLAY -u WAYLAND_DISPLAY "$BINARY" --bogus 2>"$WORK/error.txt" || status=$?
+[ "$status" -eq 2 ] || fail "an unknown option without a display ended with status $status"
+grep -q "bogus" "$WORK/error.txt" || fail "an unknown option without a display printed: $(cat "$WORK/error.txt")"
 
 # A 24-bit BMP: white, a red mark at its top-left corner and a blue one at its bottom-right.
 mkdir -p "$WORK/pictures/sub dir" "$WORK/config/linealis"
@@ -48,6 +53,16 @@ start_program "$WORK/pictures/sub dir/graph.bmp"
 sleep 0.5
 check_whole_picture "absolute path"
 /usr/bin/import -window root "$SHOTS/command-line-absolute.png"
+choose_exit
+wait_program_end
+
+# By a name that is not valid UTF-8 (Latin-1 bytes), relative to the current folder.
+cp "$WORK/pictures/sub dir/graph.bmp" "$WORK/pictures/$(printf 'gr\344ph.bmp')"
+cd "$WORK/pictures"
+start_program "$(printf 'gr\344ph.bmp')"
+cd /
+sleep 0.5
+check_whole_picture "a name that is not valid UTF-8"
 choose_exit
 wait_program_end
 
