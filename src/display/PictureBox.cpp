@@ -212,10 +212,26 @@ QRect PictureBox::shownArea() const {
     if (!isVisible()) {
         return all;
     }
+    // Worked out again only when something it depends on moved or changed size: a move
+    // changes several lines, each asking for it.
+    QWidget* top = window();
+    const QPoint offset = mapTo(top, QPoint(0, 0));
+    const QSize parentSize = parentWidget() != nullptr ? parentWidget()->size() : QSize();
+    ShownArea& cached = shownArea_;
+    if (cached.valid && cached.offset == offset && cached.geometry == geometry() &&
+        cached.parentSize == parentSize && cached.windowSize == top->size()) {
+        return cached.area;
+    }
     // Within a scroll area: the part of the box its viewport shows (with a little to spare, so
     // that a line just outside is still caught at the edge).
     const QRect seen = visibleRegion().boundingRect();
-    return seen.isEmpty() ? all : seen.adjusted(-8, -8, 8, 8) & all;
+    cached = {seen.isEmpty() ? all : seen.adjusted(-8, -8, 8, 8) & all,
+              offset,
+              geometry(),
+              parentSize,
+              top->size(),
+              true};
+    return cached.area;
 }
 
 void PictureBox::updateLine(const Shape& shape) {

@@ -105,6 +105,15 @@ private:
     void updateLine(const Shape& shape);
     // The part of the box the scroll area shows (all of it when it is not in one).
     QRect shownArea() const;
+    struct ShownArea {
+        QRect area;
+        QPoint offset;  // what it was worked out for: the box's place in its window,
+        QRect geometry; // its geometry, its parent's size and the window's size
+        QSize parentSize;
+        QSize windowSize;
+        bool valid = false;
+    };
+    mutable ShownArea shownArea_;
     bool invertChanges(QPainter& painter, const QRegion& region);
     // The picture and the lines within `area` (box pixels) into 32-bit rows that start at
     // `bits` and lie `stride` bytes apart.
