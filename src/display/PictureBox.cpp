@@ -247,7 +247,9 @@ namespace {
 // step per pixel along it however it is clipped; each step covers `width` pixels across, and
 // steps side by side at the same place across make one run. The dash pattern counts steps from
 // the line's first end, so every part of a repaint, and the server's drawing, agree on it.
-template <typename Run>
+// With `Merge` false every step is its own run (a line of `width` pixels across): for
+// inverting pixels in memory, where gathering runs costs more than it saves.
+template <bool Merge = true, typename Run>
 void lineRuns(const QLineF& line, int width, PictureBox::LineStyle style, const QRect& clip,
               Run&& run) {
     const double dx = line.dx();
@@ -346,6 +348,14 @@ void lineRuns(const QLineF& line, int width, PictureBox::LineStyle style, const 
         const int lo = int(low);
         const int hi = int(high);
         const int at = int(u);
+        if constexpr (!Merge) {
+            if (xMajor) {
+                run(QRect(at, lo, 1, hi - lo + 1));
+            } else {
+                run(QRect(lo, at, hi - lo + 1, 1));
+            }
+            continue;
+        }
         if (open && lo == vA && hi == vB && at == uB + uStep) {
             uB = at;
             continue;
@@ -364,7 +374,7 @@ void lineRuns(const QLineF& line, int width, PictureBox::LineStyle style, const 
 void invertLine(uchar* bits, qsizetype bpl, QRect piece, const QLineF& line, int width,
                 PictureBox::LineStyle style) {
     const QPoint origin = piece.topLeft();
-    lineRuns(line, width, style, piece, [&](const QRect& run) {
+    lineRuns<false>(line, width, style, piece, [&](const QRect& run) {
         for (int y = run.top(); y <= run.bottom(); ++y) {
             auto* pixel = reinterpret_cast<quint32*>(bits + (y - origin.y()) * bpl) +
                           (run.left() - origin.x());
