@@ -2,7 +2,8 @@
 # Builds and runs the performance benches (the cross-hair, memory and opening figures, and the
 # magnifier's cost) three times on Qt's offscreen platform and three times on xcb in a private
 # Xvfb of 1920 x 1200 (when one can be started), then prints the minimum, median and maximum of
-# every figure.
+# every figure. On xcb the window bench runs too: the real main window under pointer motion
+# sent through the X server, against a bare Qt widget under the same motion.
 #
 # Usage: scripts/bench.sh [RUNS]   (default 3; LINEALIS_BUILD_DIR chooses the build folder)
 set -eu
@@ -17,9 +18,10 @@ esac
 if [ ! -f "$BUILD/CMakeCache.txt" ]; then
     cmake -S "$ROOT" -B "$BUILD" -DCMAKE_BUILD_TYPE=RelWithDebInfo
 fi
-cmake --build "$BUILD" --target linealis_bench magnifier_bench -j2
+cmake --build "$BUILD" --target linealis_bench magnifier_bench window_bench -j2
 BENCH="$BUILD/bench/linealis_bench"
 MAGNIFIER="$BUILD/bench/magnifier_bench"
+WINDOW="$BUILD/bench/window_bench"
 
 OUT="$(mktemp -d)"
 trap 'rm -rf "$OUT"' EXIT
@@ -36,6 +38,11 @@ while [ "$run" -le "$RUNS" ]; do
     if [ "$status" -eq 0 ]; then
         LINEALIS_XVFB_SCREEN=1920x1200x24 QT_QPA_PLATFORM=xcb \
             "$ROOT/tests/x11/run-in-xvfb.sh" "$MAGNIFIER" >>"$OUT/xcb.$run" 2>/dev/null ||
+            status=$?
+    fi
+    if [ "$status" -eq 0 ]; then
+        LINEALIS_XVFB_SCREEN=1920x1200x24 QT_QPA_PLATFORM=xcb \
+            "$ROOT/tests/x11/run-in-xvfb.sh" "$WINDOW" >>"$OUT/xcb.$run" 2>/dev/null ||
             status=$?
     fi
     if [ "$status" -ne 0 ]; then

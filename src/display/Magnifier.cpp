@@ -24,18 +24,19 @@ constexpr int kFrameMs = 33;
 constexpr QRgb kOffPicture = 0xff808080;
 constexpr QRgb kGridColour = 0xff000000;
 
-// Half and half with the grid colour, so that the pixel's own colour still shows.
+// Half and half with the grid colour, so that the pixel's own colour still shows: with a
+// black grid each channel c becomes (c + 1) / 2, all three at once.
+static_assert(kGridColour == 0xff000000, "the blend below is for a black grid");
 QRgb OnGrid(QRgb pixel) {
-    return qRgb((qRed(pixel) + qRed(kGridColour) + 1) / 2,
-                (qGreen(pixel) + qGreen(kGridColour) + 1) / 2,
-                (qBlue(pixel) + qBlue(kGridColour) + 1) / 2);
+    return 0xff000000u | (((pixel >> 1) & 0x007f7f7fu) + (pixel & 0x00010101u));
 }
 
 // Each pixel of `piece` as a `factor` x `factor` cell of `view`, the cell of piece's top-left
 // pixel starting at `origin` (0 or less) of the view; with `grid`, half-tone grid lines along
-// the first row and column of every cell. A line of cells is worked out once and copied to
-// each of its rows.
-void Enlarge(const QImage& piece, QImage& view, QPoint origin, int factor, bool grid) {
+// the first row and column of every cell (`gridColumns` tells the columns). A line of cells is
+// worked out once and copied to each of its rows.
+void Enlarge(const QImage& piece, QImage& view, QPoint origin, int factor, bool grid,
+             const std::vector<bool>& gridColumns) {
     const int width = view.width();
     std::vector<QRgb> plain(static_cast<size_t>(width)); // a row of the cells
     std::vector<QRgb> ruled(static_cast<size_t>(width)); // the same with the grid's columns
@@ -52,7 +53,7 @@ void Enlarge(const QImage& piece, QImage& view, QPoint origin, int factor, bool 
                 const int end = std::min(width, origin.x() + (column + 1) * factor);
                 for (; x < end; ++x) {
                     plain[size_t(x)] = pixel;
-                    ruled[size_t(x)] = grid && onGrid(x, origin.x()) ? OnGrid(pixel) : pixel;
+                    ruled[size_t(x)] = grid && gridColumns[size_t(x)] ? OnGrid(pixel) : pixel;
                 }
             }
         }
@@ -106,14 +107,17 @@ void Magnifier::StepFactor(int steps) {
 }
 
 void Magnifier::Follow() {
-    if (!isVisible() || pending_->isActive()) {
-        return; // the frame's repaint is due anyway and will show the latest
+    if (!isVisible()) {
+        return;
     }
     const qint64 since = sinceRender_.isValid() ? sinceRender_.elapsed() : kFrameMs;
     if (since >= kFrameMs) {
         Refresh();
     } else {
-        pending_->start(int(kFrameMs - since));
+        // The first change after the frame shows it: while the pointer keeps moving, no
+        // wake-up of its own between moves. Once it rests, the timer shows where it stopped,
+        // a frame after the last change.
+        pending_->start(kFrameMs);
     }
 }
 
@@ -149,7 +153,17 @@ void Magnifier::Render() {
     } else {
         TakePicturePixels(layout.source, scene.MagStep);
     }
-    Enlarge(piece_, view_, layout.origin, factor_, MagnifierRules::ShowsGrid(factor_));
+    const bool grid = MagnifierRules::ShowsGrid(factor_);
+    if (grid && (gridFactor_ != factor_ || gridOrigin_ != layout.origin.x() ||
+                 gridColumns_.size() != size_t(size.width()))) {
+        gridFactor_ = factor_;
+        gridOrigin_ = layout.origin.x();
+        gridColumns_.assign(size_t(size.width()), false);
+        for (int x = 0; x < size.width(); ++x) {
+            gridColumns_[size_t(x)] = ((x - gridOrigin_) % factor_ + factor_) % factor_ == 0;
+        }
+    }
+    Enlarge(piece_, view_, layout.origin, factor_, grid, gridColumns_);
     if (scene.start) {
         // A ring around the start point's cell, in two colours so that it shows on any picture.
         const QPoint cell = layout.CellAt(pictureAt(
@@ -231,8 +245,25 @@ void Magnifier::paintEvent(QPaintEvent* event) {
     const QRect line(0, view_.height(), width(), height() - view_.height());
     painter.fillRect(line, palette().window());
     painter.setPen(palette().windowText().color());
-    painter.drawText(line.adjusted(4, 0, -4, 0), Qt::AlignVCenter | Qt::AlignLeft,
-                     QStringLiteral("%1x  %2").arg(factor_).arg(text_));
+    const QString shown = QStringLiteral("%1x  %2").arg(factor_).arg(text_);
+    if (shown != shownText_) {
+        shownText_ = shown;
+        textLines_.clear();
+        for (const QString& part : shown.split(QLatin1Char('\n'))) {
+            QStaticText text(part);
+            text.setTextFormat(Qt::PlainText);
+            text.setPerformanceHint(QStaticText::AggressiveCaching);
+            text.prepare(QTransform(), font());
+            textLines_.push_back(text);
+        }
+    }
+    // The lines one below the other, centred as a block in the strip below the view.
+    const int lineHeight = fontMetrics().height();
+    int y = line.top() + (line.height() - lineHeight * int(textLines_.size())) / 2;
+    for (const QStaticText& text : textLines_) {
+        painter.drawStaticText(QPoint(line.left() + 4, y), text);
+        y += lineHeight;
+    }
 }
 
 void Magnifier::wheelEvent(QWheelEvent* event) {

@@ -9,10 +9,12 @@
 #include <QElapsedTimer>
 #include <QImage>
 #include <QPoint>
+#include <QStaticText>
 #include <QString>
 #include <QWidget>
 #include <functional>
 #include <optional>
+#include <vector>
 
 class PictureBox;
 class QTimer;
@@ -38,8 +40,8 @@ public:
     void SetFactor(int factor);
     void StepFactor(int steps);
 
-    // Something it shows may have changed: repaints now, or at the end of the frame when it
-    // repainted less than a frame ago.
+    // Something it shows may have changed: repaints now, or with the first change after the
+    // frame when it repainted less than a frame ago (a frame after this one at the latest).
     void Follow();
     // Renders now (tests and benches).
     void Refresh();
@@ -79,6 +81,14 @@ private:
     QImage withoutLines_;
     QImage view_;
     QString text_;
+    // The read-out as drawn ("4x  x=..."), its lines laid out once each time it changes.
+    QString shownText_;
+    std::vector<QStaticText> textLines_;
+    // Which columns of the view lie on the grid, for the factor and origin they were worked
+    // out for.
+    std::vector<bool> gridColumns_;
+    int gridFactor_ = 0;
+    int gridOrigin_ = 0;
     QTimer* pending_ = nullptr;
     QElapsedTimer sinceRender_;
     int wheelAngle_ = 0; // eighths of a degree not yet turned into a step

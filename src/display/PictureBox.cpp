@@ -1,12 +1,15 @@
 #include "display/PictureBox.h"
 
 #include "display/EventCodes.h"
+#include "display/ServerInk.h"
 
 #include <QBackingStore>
+#include <QGuiApplication>
 #include <QMouseEvent>
 #include <QPaintEngine>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QWindow>
 #include <algorithm>
 #include <bit>
 #include <cmath>
@@ -17,7 +20,14 @@ PictureBox::PictureBox(QWidget* parent)
     setMouseTracking(true);
     setAttribute(Qt::WA_OpaquePaintEvent);
     setFocusPolicy(Qt::ClickFocus);
+    // The server's ink draws whole window pixels; at another display scale the lines are
+    // inverted in the window's own pixels.
+    if (qGuiApp->devicePixelRatio() == 1.0) {
+        ink_ = ServerInk::ForThisDisplay();
+    }
 }
+
+PictureBox::~PictureBox() = default;
 
 void PictureBox::SetImage(const QImage& picture, const ScaledImage& drawing) {
     picture_ = picture;
@@ -29,6 +39,14 @@ void PictureBox::SetImage(const QImage& picture, const ScaledImage& drawing) {
 }
 
 void PictureBox::SetLineStyle(int index, LineStyle style) {
+    if (inkFirst()) {
+        Shape& shape = lines_[index];
+        inkLine(shape, lineWidth_);
+        shape.style = style;
+        inkLine(shape, lineWidth_);
+        sendInk();
+        return;
+    }
     lines_[index].style = style;
     if (lines_[index].visible) {
         updateLine(lines_[index]);
@@ -38,6 +56,14 @@ void PictureBox::SetLineStyle(int index, LineStyle style) {
 void PictureBox::SetLine(int index, QLineF line) {
     Shape& shape = lines_[index];
     if (shape.line == line) {
+        return;
+    }
+    if (inkFirst()) {
+        // The old place inverted back and the new one inverted, on the server.
+        inkLine(shape, lineWidth_);
+        shape.line = line;
+        inkLine(shape, lineWidth_);
+        sendInk();
         return;
     }
     if (shape.visible) {
@@ -52,6 +78,13 @@ void PictureBox::SetLine(int index, QLineF line) {
 void PictureBox::SetLineVisible(int index, bool visible) {
     Shape& shape = lines_[index];
     if (shape.visible != visible) {
+        if (inkFirst()) {
+            shape.visible = true;
+            inkLine(shape, lineWidth_);
+            shape.visible = visible;
+            sendInk();
+            return;
+        }
         shape.visible = visible;
         updateLine(shape);
     }
@@ -60,6 +93,17 @@ void PictureBox::SetLineVisible(int index, bool visible) {
 void PictureBox::SetLineWidth(int width) {
     width = std::clamp(width, 1, 16);
     if (width == lineWidth_) {
+        return;
+    }
+    if (inkFirst()) {
+        for (const Shape& shape : lines_) {
+            inkLine(shape, lineWidth_);
+        }
+        lineWidth_ = width;
+        for (const Shape& shape : lines_) {
+            inkLine(shape, lineWidth_);
+        }
+        sendInk();
         return;
     }
     for (const Shape& shape : lines_) {
@@ -168,10 +212,26 @@ QRect PictureBox::shownArea() const {
     if (!isVisible()) {
         return all;
     }
+    // Worked out again only when something it depends on moved or changed size: a move
+    // changes several lines, each asking for it.
+    QWidget* top = window();
+    const QPoint offset = mapTo(top, QPoint(0, 0));
+    const QSize parentSize = parentWidget() != nullptr ? parentWidget()->size() : QSize();
+    ShownArea& cached = shownArea_;
+    if (cached.valid && cached.offset == offset && cached.geometry == geometry() &&
+        cached.parentSize == parentSize && cached.windowSize == top->size()) {
+        return cached.area;
+    }
     // Within a scroll area: the part of the box its viewport shows (with a little to spare, so
     // that a line just outside is still caught at the edge).
     const QRect seen = visibleRegion().boundingRect();
-    return seen.isEmpty() ? all : seen.adjusted(-8, -8, 8, 8) & all;
+    cached = {seen.isEmpty() ? all : seen.adjusted(-8, -8, 8, 8) & all,
+              offset,
+              geometry(),
+              parentSize,
+              top->size(),
+              true};
+    return cached.area;
 }
 
 void PictureBox::updateLine(const Shape& shape) {
@@ -182,16 +242,19 @@ void PictureBox::updateLine(const Shape& shape) {
 
 namespace {
 
-// Inverts the pixels of `line` (box coordinates) that fall into `piece` (box coordinates too),
-// whose rows start at `bits` and lie `bpl` bytes apart. Pixels are stepped along the line's major
-// axis, so a line costs one pixel per step however it is clipped; the dash pattern counts steps
-// from the line's first end, so every piece of a repaint agrees on it.
-void invertLine(uchar* bits, qsizetype bpl, QRect piece, const QLineF& line, int width,
-                PictureBox::LineStyle style) {
-    const QPoint origin = piece.topLeft();
+// Calls `run` with each run of pixels (box coordinates) that `line` of `width` and `style`
+// inverts within `clip`. Pixels are stepped along the line's major axis, so a line costs one
+// step per pixel along it however it is clipped; each step covers `width` pixels across, and
+// steps side by side at the same place across make one run. The dash pattern counts steps from
+// the line's first end, so every part of a repaint, and the server's drawing, agree on it.
+// With `Merge` false every step is its own run (a line of `width` pixels across): for
+// inverting pixels in memory, where gathering runs costs more than it saves.
+template <bool Merge = true, typename Run>
+void lineRuns(const QLineF& line, int width, PictureBox::LineStyle style, const QRect& clip,
+              Run&& run) {
     const double dx = line.dx();
     const double dy = line.dy();
-    if (dx == 0.0 && dy == 0.0) {
+    if ((dx == 0.0 && dy == 0.0) || clip.isEmpty()) {
         return;
     }
     int on = 0;
@@ -209,25 +272,27 @@ void invertLine(uchar* bits, qsizetype bpl, QRect piece, const QLineF& line, int
         break;
     }
     const bool xMajor = std::abs(dx) >= std::abs(dy);
-    // Along the major axis: u; across: v. Coordinates relative to the piece.
-    const double u1 = xMajor ? line.x1() - origin.x() : line.y1() - origin.y();
-    const double v1 = xMajor ? line.y1() - origin.y() : line.x1() - origin.x();
+    // Along the major axis: u; across: v.
+    const double u1 = xMajor ? line.x1() : line.y1();
+    const double v1 = xMajor ? line.y1() : line.x1();
     const double du = xMajor ? dx : dy;
     const double dv = xMajor ? dy : dx;
-    const int uSize = xMajor ? piece.width() : piece.height();
-    const int vSize = xMajor ? piece.height() : piece.width();
+    const int uLow = xMajor ? clip.left() : clip.top();
+    const int uHigh = xMajor ? clip.right() : clip.bottom();
+    const int vLow = xMajor ? clip.top() : clip.left();
+    const int vHigh = xMajor ? clip.bottom() : clip.right();
     const double uStart = std::floor(u1);
     const double uEnd = std::floor(u1 + du);
     const double step = du > 0 ? 1.0 : -1.0;
     const int lowOffset = -(width - 1) / 2;
     const int highOffset = width / 2;
-    // Only the steps that can touch the piece: within it along the major axis, and near
+    // Only the steps that can touch the clip: within it along the major axis, and near
     // enough to it across.
-    double from = std::max(std::min(uStart, uEnd), 0.0);
-    double to = std::min(std::max(uStart, uEnd), double(uSize) - 1);
+    double from = std::max(std::min(uStart, uEnd), double(uLow));
+    double to = std::min(std::max(uStart, uEnd), double(uHigh));
     const double gradient = step * (dv / std::abs(du));
-    const double nearLow = -highOffset - 2.0;
-    const double nearHigh = double(vSize) - lowOffset + 1.0;
+    const double nearLow = double(vLow) - highOffset - 2.0;
+    const double nearHigh = double(vHigh) + 1.0 - lowOffset + 1.0;
     if (std::abs(gradient) > 1e-12) {
         const double a = uStart + (nearLow - v1) / gradient;
         const double b = uStart + (nearHigh - v1) / gradient;
@@ -243,6 +308,26 @@ void invertLine(uchar* bits, qsizetype bpl, QRect piece, const QLineF& line, int
     const double first = step > 0 ? from : to;
     const auto steps = static_cast<long long>(to - from) + 1;
     long long phase = period > 0 ? static_cast<long long>(std::abs(first - uStart)) % period : 0;
+    // The run being gathered: steps uA..uB (in stepping order) at vA..vB across.
+    bool open = false;
+    int uA = 0;
+    int uB = 0;
+    int vA = 0;
+    int vB = 0;
+    const auto close = [&] {
+        if (!open) {
+            return;
+        }
+        open = false;
+        const int u0 = std::min(uA, uB);
+        const int u1r = std::max(uA, uB);
+        if (xMajor) {
+            run(QRect(QPoint(u0, vA), QPoint(u1r, vB)));
+        } else {
+            run(QRect(QPoint(vA, u0), QPoint(vB, u1r)));
+        }
+    };
+    const int uStep = step > 0 ? 1 : -1;
     for (long long i = 0; i < steps; ++i) {
         const double u = first + step * double(i);
         const bool drawn = period == 0 || phase < on;
@@ -250,20 +335,54 @@ void invertLine(uchar* bits, qsizetype bpl, QRect piece, const QLineF& line, int
             phase = 0;
         }
         if (!drawn) {
+            close();
             continue;
         }
         const double v = std::floor(v1 + (u - uStart) * gradient + 0.5);
-        for (int k = lowOffset; k <= highOffset; ++k) {
-            const double vk = v + k;
-            if (vk < 0 || vk >= vSize) {
-                continue;
-            }
-            const int x = xMajor ? int(u) : int(vk);
-            const int y = xMajor ? int(vk) : int(u);
-            auto* pixel = reinterpret_cast<quint32*>(bits + y * bpl) + x;
-            *pixel ^= 0x00ffffffu;
+        const double low = std::max(v + lowOffset, double(vLow));
+        const double high = std::min(v + highOffset, double(vHigh));
+        if (low > high) {
+            close();
+            continue;
         }
+        const int lo = int(low);
+        const int hi = int(high);
+        const int at = int(u);
+        if constexpr (!Merge) {
+            if (xMajor) {
+                run(QRect(at, lo, 1, hi - lo + 1));
+            } else {
+                run(QRect(lo, at, hi - lo + 1, 1));
+            }
+            continue;
+        }
+        if (open && lo == vA && hi == vB && at == uB + uStep) {
+            uB = at;
+            continue;
+        }
+        close();
+        open = true;
+        uA = uB = at;
+        vA = lo;
+        vB = hi;
     }
+    close();
+}
+
+// Inverts the pixels of `line` (box coordinates) that fall into `piece` (box coordinates too),
+// whose rows start at `bits` and lie `bpl` bytes apart.
+void invertLine(uchar* bits, qsizetype bpl, QRect piece, const QLineF& line, int width,
+                PictureBox::LineStyle style) {
+    const QPoint origin = piece.topLeft();
+    lineRuns<false>(line, width, style, piece, [&](const QRect& run) {
+        for (int y = run.top(); y <= run.bottom(); ++y) {
+            auto* pixel = reinterpret_cast<quint32*>(bits + (y - origin.y()) * bpl) +
+                          (run.left() - origin.x());
+            for (int x = run.left(); x <= run.right(); ++x) {
+                *pixel++ ^= 0x00ffffffu;
+            }
+        }
+    });
 }
 
 constexpr int kCopyRows = 64;
@@ -291,10 +410,33 @@ void PictureBox::paintEvent(QPaintEvent* event) {
     QBackingStore* store = backingStore();
     const bool toWindow =
         engine != nullptr && store != nullptr && engine->paintDevice() == store->paintDevice();
+    if (ink_ && toWindow) {
+        // The picture alone: once the repaint is on the screen, the server draws the lines
+        // over it (right after the window's repaint or exposure that this paint is part of).
+        watchWindow();
+        sendInk(true); // what is waiting goes before the repaint
+        lastPaintInvertedOnly_ = false;
+        lastPaintInPlace_ = paintInPlace(painter, region, false, false);
+        if (!lastPaintInPlace_) {
+            paintThroughPainter(painter, region, false);
+        }
+        painted_ += region;
+        if (!inFlushEvent_ && !afterFlushQueued_) {
+            afterFlushQueued_ = true;
+            QMetaObject::invokeMethod(
+                this,
+                [this] {
+                    afterFlushQueued_ = false;
+                    afterFlush();
+                },
+                Qt::QueuedConnection);
+        }
+        return;
+    }
     lastPaintInvertedOnly_ = toWindow && invertChanges(painter, region);
-    lastPaintInPlace_ = lastPaintInvertedOnly_ || paintInPlace(painter, region, toWindow);
+    lastPaintInPlace_ = lastPaintInvertedOnly_ || paintInPlace(painter, region, toWindow, true);
     if (!lastPaintInPlace_) {
-        paintThroughPainter(painter, region);
+        paintThroughPainter(painter, region, true);
     }
     if (!toWindow) {
         return;
@@ -377,8 +519,12 @@ bool PictureBox::invertChanges(QPainter& painter, const QRegion& region) {
     return true;
 }
 
-void PictureBox::paintPiece(uchar* bits, qsizetype stride, const QRect& area) const {
+void PictureBox::paintPiece(uchar* bits, qsizetype stride, const QRect& area,
+                            bool withLines) const {
     drawing_.CopyTo(bits, stride, area);
+    if (!withLines) {
+        return;
+    }
     for (const Shape& shape : lines_) {
         if (shape.visible) {
             invertLine(bits, stride, area, shape.line, lineWidth_, shape.style);
@@ -386,7 +532,8 @@ void PictureBox::paintPiece(uchar* bits, qsizetype stride, const QRect& area) co
     }
 }
 
-bool PictureBox::paintInPlace(QPainter& painter, const QRegion& region, bool toWindow) {
+bool PictureBox::paintInPlace(QPainter& painter, const QRegion& region, bool toWindow,
+                              bool withLines) {
     // When the painter draws straight into a plain 32-bit image at whole-pixel offsets (the
     // window's backing store, or an image the window is rendered into), the picture and the
     // lines are written into that image directly, with nothing of the painter's machinery per
@@ -420,7 +567,7 @@ bool PictureBox::paintInPlace(QPainter& painter, const QRegion& region, bool toW
     const qsizetype bpl = target->bytesPerLine();
     for (const QRect& part : allowed) {
         paintPiece(bits + part.top() * bpl + qsizetype(part.left()) * 4, bpl,
-                   part.translated(-offset));
+                   part.translated(-offset), withLines);
     }
     if (toWindow) {
         shown_.bits = target->constBits();
@@ -432,7 +579,7 @@ bool PictureBox::paintInPlace(QPainter& painter, const QRegion& region, bool toW
     return true;
 }
 
-void PictureBox::paintThroughPainter(QPainter& painter, const QRegion& region) {
+void PictureBox::paintThroughPainter(QPainter& painter, const QRegion& region, bool withLines) {
     // Each exposed rectangle is made in a scratch image and copied out once.
     painter.setCompositionMode(QPainter::CompositionMode_Source);
     for (const QRect& area : region) {
@@ -442,7 +589,7 @@ void PictureBox::paintThroughPainter(QPainter& painter, const QRegion& region) {
         }
         QImage piece(reinterpret_cast<uchar*>(scratch_.data()), area.width(), area.height(),
                      area.width() * 4, QImage::Format_RGB32);
-        paintPiece(piece.bits(), piece.bytesPerLine(), area);
+        paintPiece(piece.bits(), piece.bytesPerLine(), area, withLines);
         // In bands of a few rows: a tall narrow strip drawn at once is handed to worker
         // threads, which costs more than the copy itself.
         for (int y = 0; y < area.height(); y += kCopyRows) {
@@ -450,6 +597,139 @@ void PictureBox::paintThroughPainter(QPainter& painter, const QRegion& region) {
             painter.drawImage(QPoint(area.left(), area.top() + y), piece,
                               QRect(0, y, area.width(), rows));
         }
+    }
+}
+
+const PictureBox::OnWindow& PictureBox::onWindow() {
+    OnWindow& on = onWindow_;
+    QWidget* top = window();
+    const WId id = top->internalWinId();
+    if (!isVisible() || id == 0) {
+        on = OnWindow();
+        return on;
+    }
+    // What the shown part depends on: the box's place and size, its parent's size (a scroll
+    // area's viewport), where it lies in the window and the window's size.
+    const QPoint offset = mapTo(top, QPoint(0, 0));
+    const QSize parentSize = parentWidget() != nullptr ? parentWidget()->size() : QSize();
+    if (on.valid && on.window == id && on.offset == offset && on.geometry == geometry() &&
+        on.parentSize == parentSize && on.windowSize == top->size()) {
+        return on;
+    }
+    on.window = id;
+    on.offset = offset;
+    on.geometry = geometry();
+    on.parentSize = parentSize;
+    on.windowSize = top->size();
+    on.clip.clear();
+    // Within the 16-bit coordinates of the X protocol.
+    const QRect wire = QRect(QPoint(-32768, -32768), QPoint(32767, 32767)).translated(-offset);
+    for (const QRect& part : visibleRegion()) {
+        if (const QRect inside = part & rect() & wire; !inside.isEmpty()) {
+            on.clip.push_back(inside);
+        }
+    }
+    on.valid = true;
+    return on;
+}
+
+void PictureBox::inkLine(const Shape& shape, int width, const QRect& area) {
+    if (!shape.visible) {
+        return;
+    }
+    const OnWindow& on = onWindow();
+    for (const QRect& part : on.clip) {
+        const QRect clip = area.isNull() ? part : part & area;
+        lineRuns(shape.line, width, shape.style, clip,
+                 [&](const QRect& run) { runs_.push_back(run.translated(on.offset)); });
+    }
+}
+
+void PictureBox::sendInk(bool now) {
+    if (holdInk_ && !now) {
+        return; // sent when the pointer's handler returns: one batch for all its lines
+    }
+    if (!runs_.empty()) {
+        ink_->Invert(onWindow_.window, runs_);
+        runs_.clear();
+    }
+}
+
+bool PictureBox::inkFirst() {
+    if (!ink_) {
+        return false;
+    }
+    // A repaint made outside the window's repaint or exposure (none is known to happen) gets
+    // its lines before any of them moves.
+    if (!painted_.isEmpty() && !inFlushEvent_) {
+        afterFlush();
+    }
+    return true;
+}
+
+void PictureBox::afterFlush() {
+    if (painted_.isEmpty()) {
+        return;
+    }
+    const QRegion painted = painted_;
+    painted_ = QRegion();
+    for (const QRect& part : painted) {
+        for (const Shape& shape : lines_) {
+            inkLine(shape, lineWidth_, part);
+        }
+    }
+    sendInk(true);
+}
+
+void PictureBox::watchWindow() {
+    QWidget* top = window();
+    if (watchedWindow_ != top) {
+        if (watchedWindow_ != nullptr) {
+            watchedWindow_->removeEventFilter(this);
+        }
+        watchedWindow_ = top;
+        top->installEventFilter(this);
+    }
+    QWindow* handle = top->windowHandle();
+    if (watchedHandle_ != handle) {
+        if (watchedHandle_ != nullptr) {
+            watchedHandle_->removeEventFilter(this);
+        }
+        watchedHandle_ = handle;
+        if (handle != nullptr) {
+            handle->installEventFilter(this);
+        }
+    }
+}
+
+bool PictureBox::eventFilter(QObject* watched, QEvent* event) {
+    const bool repaint = event->type() == QEvent::UpdateRequest && watched == watchedWindow_;
+    const bool exposure = event->type() == QEvent::Expose && watched == watchedHandle_;
+    if (!ink_ || inFlushEvent_ || !(repaint || exposure)) {
+        return QWidget::eventFilter(watched, event);
+    }
+    if (exposure && isVisible()) {
+        // The server may have lost any part of the window, and the window's copy of it holds
+        // the picture without lines: the shown part is painted within this exposure, and the
+        // lines drawn over it after.
+        for (const QRect& part : onWindow().clip) {
+            update(part);
+        }
+    }
+    // The repaint or exposure handled here, then the lines drawn over what it put on the
+    // screen: the server takes the requests in this order, so the lines never go missing.
+    sendInk(true); // what is waiting goes before the repaint
+    inFlushEvent_ = true;
+    watched->event(event);
+    inFlushEvent_ = false;
+    afterFlush();
+    return true;
+}
+
+void PictureBox::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (ink_) {
+        watchWindow();
     }
 }
 
@@ -462,9 +742,16 @@ QPointF PictureBox::PixelTwips(const QMouseEvent& event) const {
 }
 
 void PictureBox::mouseMoveEvent(QMouseEvent* event) {
+    // The lines the move changes go to the server together, in one batch.
+    const bool held = holdInk_;
+    holdInk_ = true;
     const QPointF at = PixelTwips(*event);
     emit MouseMove(buttonsCode(event->buttons()), shiftCode(event->modifiers()), float(at.x()),
                    float(at.y()));
+    holdInk_ = held;
+    if (ink_ && !held) {
+        sendInk();
+    }
 }
 
 void PictureBox::mousePressEvent(QMouseEvent* event) {

@@ -7,15 +7,20 @@
 
 #include <QImage>
 #include <QLineF>
+#include <QPointer>
 #include <QRegion>
 #include <QWidget>
 #include <array>
+#include <memory>
 #include <vector>
+
+class ServerInk;
 
 class PictureBox : public QWidget {
     Q_OBJECT
 public:
     explicit PictureBox(QWidget* parent = nullptr);
+    ~PictureBox() override;
 
     // Takes a new image: `picture` at its own size and `drawing`, the picture as shown. The
     // box takes the drawing's size; the drawing is shown from the top-left corner.
@@ -39,6 +44,12 @@ public:
     QLineF Line(int index) const { return lines_[index].line; }
     bool LineVisible(int index) const { return lines_[index].visible; }
     int LineWidth() const { return lineWidth_; }
+
+    // Whether the window system's server draws the lines on the window itself (X11): a change
+    // of a line then sends the pixels to invert and repaints nothing, and a repaint writes
+    // the picture alone, the server drawing the lines again over it once it is on the
+    // screen. Elsewhere the lines are inverted in the window's own pixels.
+    bool LinesOnServer() const { return ink_ != nullptr; }
 
     // Whether the last paint wrote straight into the window's backing store (the fast path
     // of a mouse move) rather than through the painter.
@@ -81,6 +92,9 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    // Watches the window's repaints and exposures, to draw the lines again after each.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     struct Shape {
@@ -93,12 +107,46 @@ private:
     QPointF PixelTwips(const QMouseEvent& event) const;
     // The part of the box the scroll area shows (all of it when it is not in one).
     QRect shownArea() const;
+    struct ShownArea {
+        QRect area;
+        QPoint offset;  // what it was worked out for: the box's place in its window,
+        QRect geometry; // its geometry, its parent's size and the window's size
+        QSize parentSize;
+        QSize windowSize;
+        bool valid = false;
+    };
+    mutable ShownArea shownArea_;
     bool invertChanges(QPainter& painter, const QRegion& region);
     // The picture and the lines within `area` (box pixels) into 32-bit rows that start at
     // `bits` and lie `stride` bytes apart.
-    void paintPiece(uchar* bits, qsizetype stride, const QRect& area) const;
-    bool paintInPlace(QPainter& painter, const QRegion& region, bool toWindow);
-    void paintThroughPainter(QPainter& painter, const QRegion& region);
+    // `withLines` false: the picture alone (the server draws the lines on the window).
+    void paintPiece(uchar* bits, qsizetype stride, const QRect& area, bool withLines = true) const;
+    bool paintInPlace(QPainter& painter, const QRegion& region, bool toWindow, bool withLines);
+    void paintThroughPainter(QPainter& painter, const QRegion& region, bool withLines);
+
+    // The lines drawn by the server: the part of the box shown on its window, in box pixels,
+    // and where the box lies in the window; worked out again only when a size or a place
+    // it depends on changed.
+    struct OnWindow {
+        std::vector<QRect> clip;
+        QPoint offset;
+        unsigned long window = 0;
+        QRect geometry;
+        QSize parentSize;
+        QSize windowSize;
+        bool valid = false;
+    };
+    const OnWindow& onWindow();
+    // Adds the pixel runs of `shape` at `width` within `area` (box pixels; all that is shown
+    // when null) to the rectangles to send.
+    void inkLine(const Shape& shape, int width, const QRect& area = QRect());
+    // Sends the rectangles waiting, unless a pointer handler is running (`now`: even then).
+    void sendInk(bool now = false);
+    // Whether the server draws the lines; first draws them over what was repainted since.
+    bool inkFirst();
+    // The lines again over what a repaint put on the screen.
+    void afterFlush();
+    void watchWindow();
 
     QImage picture_;
     ScaledImage drawing_;
@@ -127,4 +175,14 @@ private:
     bool pendingOther_ = false;
     double twipsX_ = 15.0;
     double twipsY_ = 15.0;
+
+    std::unique_ptr<ServerInk> ink_;
+    OnWindow onWindow_;
+    std::vector<QRect> runs_;   // window pixels to invert, not sent yet
+    QRegion painted_;           // painted without lines since the lines were last drawn
+    bool inFlushEvent_ = false; // within a repaint or exposure of the window
+    bool afterFlushQueued_ = false;
+    bool holdInk_ = false; // within the pointer's move handler
+    QPointer<QWidget> watchedWindow_;
+    QPointer<QObject> watchedHandle_;
 };

@@ -26,6 +26,10 @@ bool MainWindowKeys::ClaimsShortcut(const QKeySequence& keys) const {
 }
 
 bool MainWindowKeys::eventFilter(QObject* watched, QEvent* event) {
+    // Every event of the program passes here; the pointer's, the most frequent, leave at once.
+    if (event->type() == QEvent::MouseMove || event->type() == QEvent::HoverMove) {
+        return false;
+    }
     const auto* key =
         (event->type() == QEvent::KeyPress || event->type() == QEvent::ShortcutOverride)
             ? static_cast<QKeyEvent*>(event)

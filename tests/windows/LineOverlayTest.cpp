@@ -163,7 +163,10 @@ TEST_F(LineOverlay, AMoveInvertsOnlyTheLinesThatChanged) {
         const QImage before = onScreen();
         step.change();
         const QImage after = onScreen();
-        EXPECT_EQ(box.LastPaintInvertedOnly(), step.inPlace);
+        // Where the server draws the lines, a move paints nothing of the window at all.
+        if (!box.LinesOnServer()) {
+            EXPECT_EQ(box.LastPaintInvertedOnly(), step.inPlace);
+        }
         const QImage expected = repaintedWhole();
         ASSERT_EQ(after, expected);
         // Only pixels under an old or a new line place changed, each to its inverse.
@@ -182,7 +185,7 @@ TEST_F(LineOverlay, AMoveInvertsOnlyTheLinesThatChanged) {
         box.SetLineVisible(i, false);
     }
     EXPECT_EQ(onScreen(), image);
-    EXPECT_TRUE(box.LastPaintInvertedOnly());
+    EXPECT_TRUE(box.LastPaintInvertedOnly() || box.LinesOnServer());
 }
 
 // The region of a line within a shown part covers every pixel the line inverts there, and
@@ -291,7 +294,7 @@ TEST(LineOverlayScrolled, ScrollingBetweenMovesLeavesNoTrace) {
         box->SetLine(0, QLineF(at.x(), 0, at.x(), 399));
         box->SetLine(1, QLineF(0, 0, 499, at.y()));
         QCoreApplication::processEvents();
-        inPlace += box->LastPaintInvertedOnly() ? 1 : 0;
+        inPlace += box->LastPaintInvertedOnly() || box->LinesOnServer() ? 1 : 0;
         if (i % 2 == 1) {
             const QPoint scroll = scrolls[size_t(i / 2)];
             host.horizontalScrollBar()->setValue(scroll.x());
