@@ -10,28 +10,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// Waits for the SelectionNotify sent to `window` until `deadline`.
-bool AwaitSelectionNotify(Display* display, Window window, Clock::time_point deadline) {
-    XEvent event;
-    for (;;) {
-        while (XPending(display) > 0) {
-            XNextEvent(display, &event);
-            if (event.type == SelectionNotify && event.xselection.requestor == window) {
-                return true;
-            }
-        }
-        const auto left =
-            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
-        if (left.count() <= 0) {
-            return false;
-        }
-        pollfd connection{ConnectionNumber(display), POLLIN, 0};
-        if (poll(&connection, 1, int(left.count())) < 0) {
-            return false;
-        }
-    }
-}
-
 // Waits until `deadline` for an event on `window` that `wanted` accepts; false when none came.
 template <typename Wanted>
 bool AwaitEvent(Display* display, Clock::time_point deadline, Wanted wanted, XEvent& event) {
@@ -52,6 +30,17 @@ bool AwaitEvent(Display* display, Clock::time_point deadline, Wanted wanted, XEv
             return false;
         }
     }
+}
+
+// Waits for the SelectionNotify sent to `window` until `deadline`.
+bool AwaitSelectionNotify(Display* display, Window window, Clock::time_point deadline) {
+    XEvent event;
+    return AwaitEvent(
+        display, deadline,
+        [window](const XEvent& e) {
+            return e.type == SelectionNotify && e.xselection.requestor == window;
+        },
+        event);
 }
 
 // The whole of `property` on `window` as bytes (8-bit items) or as atoms (32-bit items);

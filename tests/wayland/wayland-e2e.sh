@@ -26,7 +26,9 @@ mkdir -m 700 "$WORK/runtime"
 mkdir "$WORK/home" "$WORK/data"
 cp "$BINARY" "$WORK/linealis"
 cp "$(dirname "$0")/wayland-session.sh" "$WORK/session.sh"
+cp "$(dirname "$0")/../x11/real-program.sh" "$WORK/real-program.sh"
 chmod 755 "$WORK/linealis" "$WORK/session.sh"
+chmod 644 "$WORK/real-program.sh"
 # A white picture with a red mark at its corner, a blue one at (100,100) and a green one at
 # (300,200): 200 and 100 pixels apart.
 /usr/bin/convert -size 400x300 xc:white -fill '#ff0000' -draw 'rectangle 0,0 2,2' \

@@ -4,25 +4,13 @@
 # and ends the session.
 exec >"$WORK/session.log" 2>&1
 set -u
+# wait_window and the other steps of the X11 tests; fail is this session's own.
+. "$WORK/real-program.sh"
 fail() {
     echo "FAIL: $*" >"$WORK/result"
     grim "$WORK/failure.png" 2>/dev/null || true
     swaymsg exit
     exit 1
-}
-# Waits up to $2 tenths of a second for a window whose title matches $1; prints its id.
-wait_window() {
-    tries=0
-    while [ "$tries" -lt "$2" ]; do
-        id="$(xdotool search --name "$1" 2>/dev/null | head -n 1 || true)"
-        if [ -n "$id" ]; then
-            echo "$id"
-            return 0
-        fi
-        sleep 0.1
-        tries=$((tries + 1))
-    done
-    return 1
 }
 has_owner() {
     dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
@@ -61,12 +49,7 @@ sleep 0.5
 grim "$WORK/crop.png"
 xdotool windowactivate --sync "$crop" >/dev/null 2>&1 || true
 xdotool key Escape
-tries=0
-while xdotool search --name '^Keep a part of the screen$' >/dev/null 2>&1; do
-    tries=$((tries + 1))
-    [ "$tries" -lt 50 ] || fail "Esc did not keep the whole picture"
-    sleep 0.1
-done
+wait_gone '^Keep a part of the screen$'
 sleep 1
 xdotool mousemove 1 799
 sleep 0.3
