@@ -13,10 +13,13 @@
 
 namespace bench {
 
-bool writeAll(int fd, const void* data, size_t size) {
-    const auto* bytes = static_cast<const char*>(data);
+namespace {
+
+// Moves all `size` bytes through `transfer` (read or write), again after an interruption.
+template <typename Byte, typename Transfer>
+bool transferAll(int fd, Byte* bytes, size_t size, Transfer transfer) {
     while (size > 0) {
-        const ssize_t n = ::write(fd, bytes, size);
+        const ssize_t n = transfer(fd, bytes, size);
         if (n < 0 && errno == EINTR) {
             continue;
         }
@@ -29,20 +32,14 @@ bool writeAll(int fd, const void* data, size_t size) {
     return true;
 }
 
+} // namespace
+
+bool writeAll(int fd, const void* data, size_t size) {
+    return transferAll(fd, static_cast<const char*>(data), size, ::write);
+}
+
 bool readAll(int fd, void* data, size_t size) {
-    auto* bytes = static_cast<char*>(data);
-    while (size > 0) {
-        const ssize_t n = ::read(fd, bytes, size);
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        if (n <= 0) {
-            return false;
-        }
-        bytes += n;
-        size -= size_t(n);
-    }
-    return true;
+    return transferAll(fd, static_cast<char*>(data), size, ::read);
 }
 
 namespace {

@@ -245,27 +245,22 @@ int main(int argc, char** argv) {
 
     int phase = 0;
     // A block of moves over whatever is on top there: CPU per move in microseconds.
-    const auto moveBlock = [&] {
-        bench::InjectorCommand warm{bench::InjectorCommand::Moves,
-                                    6,
-                                    8000,
-                                    area.x(),
-                                    area.y(),
-                                    area.width(),
-                                    area.height(),
-                                    phase};
-        injector.run(warm);
-        phase += 6;
+    // `count` moves along the path over the area, going on where the last ones ended.
+    const auto movesOver = [&](int count) {
         bench::InjectorCommand c{bench::InjectorCommand::Moves,
-                                 moves,
+                                 count,
                                  8000,
                                  area.x(),
                                  area.y(),
                                  area.width(),
                                  area.height(),
                                  phase};
-        phase += moves;
-        return injector.run(c) * 1000.0 / moves;
+        phase += count;
+        return injector.run(c);
+    };
+    const auto moveBlock = [&] {
+        movesOver(6); // warm-up, not counted
+        return movesOver(moves) * 1000.0 / moves;
     };
     const auto bareBlock = [&] {
         bare.show();

@@ -1,6 +1,7 @@
 #include "mainwindow/ScreenCaptureCommand.h"
 
 #include "dialogs/CropDialog.h"
+#include "display/DecodeAway.h"
 #include "platform/ImageLoader.h"
 #include "platform/MessageService.h"
 #include "platform/PlatformServices.h"
@@ -62,12 +63,19 @@ void ScreenCaptureCommand::Captured(const ScreenCaptureOutcome& outcome) {
         platform_.messages.ShowMessage(window_, text);
         return;
     }
-    // Read at once: some services write every capture to the same file.
-    QString error;
-    const QImage picture = LoadImageFile(outcome.file, &error);
+    // Read at once (some services write every capture to the same file), off the window's
+    // thread as every picture file is: a screen of 4K or more takes a moment.
+    const QString file = outcome.file;
+    const DecodedPicture decoded =
+        DecodeAwayFromWindow(window_, [file](QString* why) { return LoadImageFile(file, why); });
+    if (decoded.cancelled) {
+        return;
+    }
+    const QImage& picture = decoded.image;
     if (picture.isNull()) {
         platform_.messages.ShowMessage(
-            window_, QStringLiteral("The captured picture could not be read.\n\n%1").arg(error));
+            window_,
+            QStringLiteral("The captured picture could not be read.\n\n%1").arg(decoded.error));
         return;
     }
     // A picture of a whole screen: the part to measure on is kept.

@@ -4,6 +4,7 @@
 // pixels hold the picture alone, so this compares two ways of drawing; elsewhere it checks the
 // in-place inversion of the moves.
 #include "display/PictureBox.h"
+#include "support/Images.h"
 
 #include <QGuiApplication>
 #include <QScreen>
@@ -16,16 +17,6 @@
 #include <vector>
 
 namespace {
-
-QImage patterned(QSize size) {
-    QImage image(size, QImage::Format_RGB32);
-    for (int y = 0; y < size.height(); ++y) {
-        for (int x = 0; x < size.width(); ++x) {
-            image.setPixel(x, y, qRgb((x * 7) & 0xff, (y * 5) & 0xff, ((x + y) * 3) & 0xff));
-        }
-    }
-    return image;
-}
 
 using Style = PictureBox::LineStyle;
 
@@ -55,7 +46,7 @@ std::vector<std::pair<int, QLineF>> linesOf(Shape shape, QPointF p) {
 class Screenshot {
 public:
     Screenshot() {
-        const QImage image = patterned(QSize(640, 480));
+        const QImage image = PatternedImage(QSize(640, 480));
         box_ = new PictureBox;
         box_->SetImage(image, ScaledImage(image, 2));
         host_.setWidget(box_);

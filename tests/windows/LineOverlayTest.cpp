@@ -1,6 +1,7 @@
 // The line shapes over the picture: inverting ink, crossings, and moving lines that leave
 // no trace although only the pixels under them are repainted.
 #include "display/PictureBox.h"
+#include "support/Images.h"
 #include "support/InPlacePaint.h"
 
 #include <QGuiApplication>
@@ -13,21 +14,10 @@
 
 namespace {
 
-// A picture with different colours everywhere, so that a wrong pixel cannot hide.
-QImage patterned(QSize size) {
-    QImage image(size, QImage::Format_RGB32);
-    for (int y = 0; y < size.height(); ++y) {
-        for (int x = 0; x < size.width(); ++x) {
-            image.setPixel(x, y, qRgb((x * 7) & 0xff, (y * 5) & 0xff, ((x + y) * 3) & 0xff));
-        }
-    }
-    return image;
-}
-
 class LineOverlay : public ::testing::Test {
 protected:
     void SetUp() override {
-        image = patterned(QSize(240, 180));
+        image = PatternedImage(QSize(240, 180));
         box.SetImage(image, ScaledImage(image, 2));
         box.SetLineStyle(0, PictureBox::LineStyle::Dashed);
         box.SetLineStyle(1, PictureBox::LineStyle::Dashed);
@@ -239,7 +229,7 @@ TEST_F(LineOverlay, ZeroLengthLinesDrawNothing) {
 // Inside a scrolled window the picture is painted straight into the window's pixels: the
 // lines land where the picture is shown and nothing is written over the scroll bars.
 TEST(LineOverlayScrolled, PaintsOnlyTheShownPartAtItsPlace) {
-    const QImage image = patterned(QSize(400, 300));
+    const QImage image = PatternedImage(QSize(400, 300));
     QScrollArea host;
     auto* box = new PictureBox;
     box->SetImage(image, ScaledImage(image, 2));
@@ -267,7 +257,7 @@ TEST(LineOverlayScrolled, PaintsOnlyTheShownPartAtItsPlace) {
 // Scrolling between moves: the lines shown before a scroll are taken off where they moved
 // to, and the parts scrolled into view get the picture with the current lines.
 TEST(LineOverlayScrolled, ScrollingBetweenMovesLeavesNoTrace) {
-    const QImage image = patterned(QSize(500, 400));
+    const QImage image = PatternedImage(QSize(500, 400));
     QScrollArea host;
     auto* box = new PictureBox;
     box->SetImage(image, ScaledImage(image, 2));

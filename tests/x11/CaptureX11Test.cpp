@@ -352,72 +352,6 @@ TEST_F(CaptureX11, SourceAppDialogOpensAtItsPlaceUnderTheWindowManager) {
     dialog.Command1[2]->click();
 }
 
-// A program holds the clipboard and never answers: Ctrl+V, the Edit menu and the pop-up menu
-// each come back within two seconds, nothing is pasted, and the window goes on painting while
-// the owner is asked.
-TEST_F(CaptureX11, AClipboardOwnerThatNeverAnswersFreezesNothing) {
-    ASSERT_TRUE(WriteBytes(settings.IniPath, "[options]\nUseSourceApp=0\n"));
-    form = std::make_unique<Form1>(settings, services);
-    answerOptionsDialog(kOk);
-    ASSERT_TRUE(form->Form_Load());
-    form->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
-    form->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
-
-    QImage shown(50, 40, QImage::Format_RGB32);
-    shown.fill(Qt::darkCyan);
-    QByteArray bmp;
-    QBuffer buffer(&bmp);
-    buffer.open(QIODevice::WriteOnly);
-    ASSERT_TRUE(shown.save(&buffer, "BMP"));
-    auto* data = new QMimeData;
-    data->setData(QStringLiteral("image/bmp"), bmp);
-    QGuiApplication::clipboard()->setMimeData(data);
-    Form1TestAccess::paste_Click(*form);
-    ASSERT_EQ(ui(form).Picture2->Picture().size(), QSize(50, 40));
-
-    QProcess owner;
-    owner.start(QStringLiteral(SILENTOWNER_PATH), {});
-    ASSERT_TRUE(owner.waitForReadyRead(5000)) << owner.readAllStandardError().toStdString();
-    ASSERT_TRUE(waitFor([] { return !QGuiApplication::clipboard()->ownsClipboard(); }, 3000));
-
-    // The picture is asked to repaint every 50 ms; the paints show the window is alive.
-    PaintCounter counter(ui(form).Picture2);
-    QTimer repaint;
-    QObject::connect(&repaint, &QTimer::timeout, ui(form).Picture2,
-                     [this] { ui(form).Picture2->update(); });
-    repaint.start(50);
-
-    const auto timed = [](const std::function<void()>& act) {
-        QElapsedTimer timer;
-        timer.start();
-        act();
-        return timer.elapsed();
-    };
-    const int paintsBefore = counter.paints;
-    EXPECT_LT(timed([this] { QTest::keyClick(form.get(), Qt::Key_V, Qt::ControlModifier); }), 2000);
-    EXPECT_GT(counter.paints, paintsBefore) << "the window did not paint while it waited";
-    EXPECT_LT(timed([this] {
-                  ui(form).Edit->popup(form->mapToGlobal(QPoint(10, 10)));
-                  ui(form).Edit->close();
-              }),
-              2000);
-    EXPECT_FALSE(ui(form).paste->isEnabled());
-    EXPECT_LT(timed([this] {
-                  whilePopupOpen([](QMenu*) {});
-                  Form1TestAccess::Picture2_MouseUp(*form, 2, 0, 150.0f, 150.0f);
-              }),
-              2000);
-    EXPECT_FALSE(ui(form).Rpaste->isEnabled());
-    EXPECT_LT(timed([this] { Form1TestAccess::paste_Click(*form); }), 2000);
-    EXPECT_EQ(ui(form).Picture2->Picture().size(), QSize(50, 40));
-    EXPECT_EQ(settings.ImageSource, 2);
-
-    owner.kill();
-    owner.waitForFinished(5000);
-}
-
 // The window of Ctrl+V: started, shown, active, with a 50 x 40 picture pasted from this
 // program's own clipboard.
 class OwnerWaits : public CaptureX11 {
@@ -457,6 +391,44 @@ protected:
         return timer.elapsed();
     }
 };
+
+// A program holds the clipboard and never answers: Ctrl+V, the Edit menu and the pop-up menu
+// each come back within two seconds, nothing is pasted, and the window goes on painting while
+// the owner is asked.
+TEST_F(OwnerWaits, AClipboardOwnerThatNeverAnswersFreezesNothing) {
+    startWithPicture();
+    QProcess owner;
+    own(owner, {});
+
+    // The picture is asked to repaint every 50 ms; the paints show the window is alive.
+    PaintCounter counter(ui(form).Picture2);
+    QTimer repaint;
+    QObject::connect(&repaint, &QTimer::timeout, ui(form).Picture2,
+                     [this] { ui(form).Picture2->update(); });
+    repaint.start(50);
+
+    const int paintsBefore = counter.paints;
+    EXPECT_LT(timed([this] { QTest::keyClick(form.get(), Qt::Key_V, Qt::ControlModifier); }), 2000);
+    EXPECT_GT(counter.paints, paintsBefore) << "the window did not paint while it waited";
+    EXPECT_LT(timed([this] {
+                  ui(form).Edit->popup(form->mapToGlobal(QPoint(10, 10)));
+                  ui(form).Edit->close();
+              }),
+              2000);
+    EXPECT_FALSE(ui(form).paste->isEnabled());
+    EXPECT_LT(timed([this] {
+                  whilePopupOpen([](QMenu*) {});
+                  Form1TestAccess::Picture2_MouseUp(*form, 2, 0, 150.0f, 150.0f);
+              }),
+              2000);
+    EXPECT_FALSE(ui(form).Rpaste->isEnabled());
+    EXPECT_LT(timed([this] { Form1TestAccess::paste_Click(*form); }), 2000);
+    EXPECT_EQ(ui(form).Picture2->Picture().size(), QSize(50, 40));
+    EXPECT_EQ(settings.ImageSource, 2);
+
+    owner.kill();
+    owner.waitForFinished(5000);
+}
 
 // An owner that lists five image types and never sends any: the whole paste ends within
 // about two seconds (not seconds per type), the window painting meanwhile, and the picture
