@@ -8,7 +8,7 @@ PACKAGES="cmake g++ make pkg-config dpkg-dev file clang libclang-rt-14-dev \
 qt6-base-dev qt6-base-dev-tools libgl-dev qt6-image-formats-plugins \
 libgtest-dev libgmock-dev libbenchmark-dev \
 libxdo-dev libx11-dev libxtst-dev libxcb1-dev \
-xvfb openbox xdotool xclip x11-utils imagemagick fonts-ipafont-gothic \
+xvfb openbox xdotool xclip x11-utils x11-xserver-utils imagemagick fonts-ipafont-gothic \
 mousepad dbus-daemon procps desktop-file-utils tesseract-ocr tesseract-ocr-eng \
 sway xwayland grim xdg-desktop-portal xdg-desktop-portal-wlr xdg-desktop-portal-gtk \
 pipewire wireplumber ${LINEALIS_EXTRA_PACKAGES:-}"

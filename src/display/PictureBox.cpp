@@ -2,8 +2,10 @@
 
 #include "display/EventCodes.h"
 #include "display/ServerInk.h"
+#include "display/ServerPointer.h"
 
 #include <QBackingStore>
+#include <QCursor>
 #include <QGuiApplication>
 #include <QMouseEvent>
 #include <QPaintEngine>
@@ -13,6 +15,8 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <cstring>
+#include <limits>
 #include <vector>
 
 PictureBox::PictureBox(QWidget* parent)
@@ -20,12 +24,39 @@ PictureBox::PictureBox(QWidget* parent)
     setMouseTracking(true);
     setAttribute(Qt::WA_OpaquePaintEvent);
     setFocusPolicy(Qt::ClickFocus);
-    // The server's ink draws whole window pixels; at another display scale the lines are
-    // inverted in the window's own pixels.
-    if (qGuiApp->devicePixelRatio() == 1.0) {
-        ink_ = ServerInk::ForThisDisplay();
-    }
+    ink_ = ServerInk::ForThisDisplay();
+    serverPointer_ = ServerPointer::ForThisDisplay();
 }
+
+namespace {
+
+// What the division by a display scale such as 1.25 may lose of a whole pixel.
+constexpr double kScaleSlack = 1e-6;
+
+// The first of the screen pixels that show logical coordinate `c`, at `scale` with the
+// logical origin on screen coordinate `origin`. Screen pixel d shows the logical pixel that
+// holds d itself, floor((d - origin) / scale): at 1.5 logical pixels take two screen pixels
+// and one in turn, and every logical pixel has at least one.
+double firstScreenPixel(double c, double scale, double origin) {
+    return std::ceil(std::clamp(c * scale + origin, -1e9, 1e9) - kScaleSlack);
+}
+
+int logicalPixelOf(int d, double scale, double origin) {
+    return int(std::floor((d - origin) / scale + kScaleSlack));
+}
+
+// The screen pixels that show the logical pixels of `r`.
+QRect screenRect(const QRect& r, double scale, QPointF origin) {
+    if (r.isEmpty()) {
+        return {};
+    }
+    return QRect(QPoint(int(firstScreenPixel(r.left(), scale, origin.x())),
+                        int(firstScreenPixel(r.top(), scale, origin.y()))),
+                 QPoint(int(firstScreenPixel(r.right() + 1, scale, origin.x())) - 1,
+                        int(firstScreenPixel(r.bottom() + 1, scale, origin.y())) - 1));
+}
+
+} // namespace
 
 PictureBox::~PictureBox() = default;
 
@@ -55,13 +86,14 @@ void PictureBox::SetLineStyle(int index, LineStyle style) {
 
 void PictureBox::SetLine(int index, QLineF line) {
     Shape& shape = lines_[index];
-    if (shape.line == line) {
+    if (shape.line == line && shape.sub == pointerSub_) {
         return;
     }
     if (inkFirst()) {
         // The old place inverted back and the new one inverted, on the server.
         inkLine(shape, lineWidth_);
         shape.line = line;
+        shape.sub = pointerSub_;
         inkLine(shape, lineWidth_);
         sendInk();
         return;
@@ -70,6 +102,7 @@ void PictureBox::SetLine(int index, QLineF line) {
         updateLine(shape);
     }
     shape.line = line;
+    shape.sub = pointerSub_;
     if (shape.visible) {
         updateLine(shape);
     }
@@ -416,7 +449,8 @@ void PictureBox::paintEvent(QPaintEvent* event) {
         watchWindow();
         sendInk(true); // what is waiting goes before the repaint
         lastPaintInvertedOnly_ = false;
-        lastPaintInPlace_ = paintInPlace(painter, region, false, false);
+        lastPaintInPlace_ =
+            paintInPlace(painter, region, false, false) || paintScaled(painter, region, false);
         if (!lastPaintInPlace_) {
             paintThroughPainter(painter, region, false);
         }
@@ -434,7 +468,8 @@ void PictureBox::paintEvent(QPaintEvent* event) {
         return;
     }
     lastPaintInvertedOnly_ = toWindow && invertChanges(painter, region);
-    lastPaintInPlace_ = lastPaintInvertedOnly_ || paintInPlace(painter, region, toWindow, true);
+    lastPaintInPlace_ = lastPaintInvertedOnly_ || paintInPlace(painter, region, toWindow, true) ||
+                        paintScaled(painter, region, true);
     if (!lastPaintInPlace_) {
         paintThroughPainter(painter, region, true);
     }
@@ -579,6 +614,93 @@ bool PictureBox::paintInPlace(QPainter& painter, const QRegion& region, bool toW
     return true;
 }
 
+QLineF PictureBox::scaledLine(const Shape& shape, double scale, QPointF origin) {
+    const auto at = [&](QPointF p) {
+        return QPointF(firstScreenPixel(p.x(), scale, origin.x()) + shape.sub.x(),
+                       firstScreenPixel(p.y(), scale, origin.y()) + shape.sub.y());
+    };
+    const QLineF& line = shape.line;
+    if (!std::isfinite(line.x1()) || !std::isfinite(line.y1()) || !std::isfinite(line.x2()) ||
+        !std::isfinite(line.y2())) {
+        return {}; // no length: nothing drawn
+    }
+    return {at(line.p1()), at(line.p2())};
+}
+
+bool PictureBox::paintScaled(QPainter& painter, const QRegion& region, bool withLines) {
+    // Only where the painter draws into a plain 32-bit image at a display scale above 1 (the
+    // window's backing store, or an image the window is rendered into at that scale).
+    QPaintEngine* engine = painter.paintEngine();
+    QPaintDevice* device = engine != nullptr ? engine->paintDevice() : nullptr;
+    if (device == nullptr || device->devType() != QInternal::Image) {
+        return false;
+    }
+    const auto* target = static_cast<const QImage*>(device);
+    const QImage::Format format = target->format();
+    if (format != QImage::Format_RGB32 && format != QImage::Format_ARGB32 &&
+        format != QImage::Format_ARGB32_Premultiplied) {
+        return false;
+    }
+    const QTransform transform = painter.deviceTransform();
+    if (transform.type() > QTransform::TxScale || transform.m11() != transform.m22() ||
+        transform.m11() <= 1.0) {
+        return false;
+    }
+    const double scale = transform.m11();
+    const QPointF origin(transform.dx(), transform.dy());
+    QRegion allowed;
+    for (const QRect& part : region) {
+        allowed += screenRect(part, scale, origin);
+    }
+    allowed &= target->rect();
+    if (const QRegion clip = engine->systemClip(); !clip.isEmpty()) {
+        allowed &= clip;
+    }
+    auto* bits = const_cast<uchar*>(target->constBits());
+    const qsizetype bpl = target->bytesPerLine();
+    std::vector<int> columns;
+    for (const QRect& part : allowed) {
+        // Each row of picture pixels is copied out once and spread over the screen pixels
+        // that show it.
+        const int first = logicalPixelOf(part.left(), scale, origin.x());
+        const int count = logicalPixelOf(part.right(), scale, origin.x()) - first + 1;
+        columns.resize(size_t(part.width()));
+        for (int i = 0; i < part.width(); ++i) {
+            columns[size_t(i)] = logicalPixelOf(part.left() + i, scale, origin.x()) - first;
+        }
+        if (qsizetype(scratch_.size()) < count) {
+            scratch_.resize(size_t(count));
+        }
+        int shownRow = std::numeric_limits<int>::min();
+        for (int y = part.top(); y <= part.bottom(); ++y) {
+            auto* out = reinterpret_cast<quint32*>(bits + y * bpl) + part.left();
+            const int row = logicalPixelOf(y, scale, origin.y());
+            if (row == shownRow) {
+                std::memcpy(out, reinterpret_cast<const uchar*>(out) - bpl,
+                            size_t(part.width()) * 4);
+                continue;
+            }
+            shownRow = row;
+            drawing_.CopyTo(reinterpret_cast<uchar*>(scratch_.data()), qsizetype(count) * 4,
+                            QRect(first, row, count, 1));
+            for (int i = 0; i < part.width(); ++i) {
+                out[i] = scratch_[size_t(columns[size_t(i)])];
+            }
+        }
+        if (!withLines) {
+            continue;
+        }
+        uchar* at = bits + part.top() * bpl + qsizetype(part.left()) * 4;
+        for (const Shape& shape : lines_) {
+            if (shape.visible) {
+                invertLine(at, bpl, part, scaledLine(shape, scale, origin), lineWidth_,
+                           shape.style);
+            }
+        }
+    }
+    return true;
+}
+
 void PictureBox::paintThroughPainter(QPainter& painter, const QRegion& region, bool withLines) {
     // Each exposed rectangle is made in a scratch image and copied out once.
     painter.setCompositionMode(QPainter::CompositionMode_Source);
@@ -638,6 +760,18 @@ void PictureBox::inkLine(const Shape& shape, int width, const QRect& area) {
         return;
     }
     const OnWindow& on = onWindow();
+    if (const double scale = devicePixelRatioF(); scale != 1.0) {
+        // In the window's screen pixels: one wide at width 1, under the hot spot.
+        const QPointF origin = QPointF(on.offset) * scale;
+        const QLineF line = scaledLine(shape, scale, origin);
+        const QRect wire(QPoint(-32768, -32768), QPoint(32767, 32767));
+        for (const QRect& part : on.clip) {
+            const QRect clip = screenRect(area.isNull() ? part : part & area, scale, origin) & wire;
+            lineRuns(line, width, shape.style, clip,
+                     [&](const QRect& run) { runs_.push_back(run); });
+        }
+        return;
+    }
     for (const QRect& part : on.clip) {
         const QRect clip = area.isNull() ? part : part & area;
         lineRuns(shape.line, width, shape.style, clip,
@@ -733,12 +867,57 @@ void PictureBox::showEvent(QShowEvent* event) {
     }
 }
 
-QPointF PictureBox::PixelTwips(const QMouseEvent& event) const {
+QPointF PictureBox::PixelTwips(const QMouseEvent& event) {
+    const double scale = devicePixelRatioF();
+    if (scale == 1.0) {
+        const QPointF at = event.position();
+        pointerSub_ = QPoint();
+        return {std::floor(at.x()) * twipsX_, std::floor(at.y()) * twipsY_};
+    }
     // At a display scale of 1.25 to 2 the pointer's position comes in fractions of a logical
-    // pixel: the pixel measured is the one that holds the hot spot, never a neighbour it was
-    // rounded into.
-    const QPointF at = event.position();
-    return {std::floor(at.x()) * twipsX_, std::floor(at.y()) * twipsY_};
+    // pixel: the pixel measured is the one shown under the hot spot's screen pixel, never a
+    // neighbour it was rounded into.
+    const QPointF inWindow = event.scenePosition() * scale;
+    const QPoint device(int(std::floor(inWindow.x() + kScaleSlack)),
+                        int(std::floor(inWindow.y() + kScaleSlack)));
+    const QPoint pixel = boxPixelOf(device, &pointerSub_);
+    return {pixel.x() * twipsX_, pixel.y() * twipsY_};
+}
+
+QPoint PictureBox::boxPixelOf(QPoint device, QPoint* sub) const {
+    const double scale = devicePixelRatioF();
+    const QPointF origin = QPointF(mapTo(window(), QPoint(0, 0))) * scale;
+    const QPoint pixel(logicalPixelOf(device.x(), scale, origin.x()),
+                       logicalPixelOf(device.y(), scale, origin.y()));
+    if (sub != nullptr) {
+        *sub = device - QPoint(int(firstScreenPixel(pixel.x(), scale, origin.x())),
+                               int(firstScreenPixel(pixel.y(), scale, origin.y())));
+    }
+    return pixel;
+}
+
+std::optional<QPoint> PictureBox::PointerPixel() const {
+    const WId id = window()->internalWinId();
+    if (serverPointer_ && id != 0) {
+        const std::optional<QPoint> device = serverPointer_->Where(id);
+        if (!device) {
+            return std::nullopt;
+        }
+        return boxPixelOf(*device);
+    }
+    return mapFromGlobal(QCursor::pos());
+}
+
+void PictureBox::MovePointerTo(QPoint pixel) {
+    const WId id = window()->internalWinId();
+    if (serverPointer_ && id != 0) {
+        const double scale = devicePixelRatioF();
+        const QPointF origin = QPointF(mapTo(window(), QPoint(0, 0))) * scale;
+        serverPointer_->MoveTo(id, QPoint(int(firstScreenPixel(pixel.x(), scale, origin.x())),
+                                          int(firstScreenPixel(pixel.y(), scale, origin.y()))));
+        return;
+    }
+    QCursor::setPos(mapToGlobal(pixel));
 }
 
 void PictureBox::mouseMoveEvent(QMouseEvent* event) {

@@ -12,9 +12,11 @@
 #include <QWidget>
 #include <array>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class ServerInk;
+class ServerPointer;
 
 class PictureBox : public QWidget {
     Q_OBJECT
@@ -37,7 +39,10 @@ public:
     static constexpr int kLineCount = 5;
     // The five shapes exist from the start: hidden, or visible with zero length.
     void SetLineStyle(int index, LineStyle style);
-    // End points in logical pixels of the box.
+    // End points in logical pixels of the box. At a display scale above 1 a picture pixel
+    // takes more than one screen pixel; the line is drawn one screen pixel wide (at width 1)
+    // through the screen pixel of the pointer's hot spot when it was set, so a line that
+    // follows the pointer passes under the hot spot.
     void SetLine(int index, QLineF line);
     void SetLineVisible(int index, bool visible);
     void SetLineWidth(int width);
@@ -68,6 +73,12 @@ public:
     // The pixels a line of `width` covers within `clip` (and the pen's margin around it), as
     // a few bands along it: a long line of which little is shown costs only what is shown.
     static QRegion LineRegion(QLineF line, int width, const QRect& clip);
+
+    // The box pixel under the pointer's hot spot, asked of the window system now; nothing when
+    // the pointer is on another screen.
+    std::optional<QPoint> PointerPixel() const;
+    // Puts the pointer's hot spot on the first screen pixel of box pixel `pixel`.
+    void MovePointerTo(QPoint pixel);
 
     // Positions in the events below are twips of the box: logical pixels times these.
     void SetTwipsPerPixel(double x, double y) {
@@ -101,10 +112,22 @@ private:
         QLineF line;
         LineStyle style = LineStyle::Solid;
         bool visible = false;
+        // Which of the screen pixels of the picture pixel the line passes through, counted
+        // from its first (at a display scale above 1).
+        QPoint sub;
     };
     void updateLine(const Shape& shape);
-    // The position of a mouse event in twips of the box, of the pixel under the hot spot.
-    QPointF PixelTwips(const QMouseEvent& event) const;
+    // The position of a mouse event in twips of the box, of the pixel under the hot spot;
+    // keeps where in that pixel the hot spot is, for the lines set next.
+    QPointF PixelTwips(const QMouseEvent& event);
+    // The box pixel of the screen pixel `device` (pixels of the window) at the box's display
+    // scale, and the screen pixel's place within it.
+    QPoint boxPixelOf(QPoint device, QPoint* sub = nullptr) const;
+    // `shape` in the pixels of a target drawn at `scale` with the box's origin at `origin`.
+    static QLineF scaledLine(const Shape& shape, double scale, QPointF origin);
+    // The picture (and its lines) into the window's pixels at a display scale above 1, each
+    // screen pixel from the picture pixel that holds it.
+    bool paintScaled(QPainter& painter, const QRegion& region, bool withLines);
     // The part of the box the scroll area shows (all of it when it is not in one).
     QRect shownArea() const;
     struct ShownArea {
@@ -175,6 +198,9 @@ private:
     bool pendingOther_ = false;
     double twipsX_ = 15.0;
     double twipsY_ = 15.0;
+
+    QPoint pointerSub_; // where in its picture pixel the hot spot was at the last event
+    std::unique_ptr<ServerPointer> serverPointer_;
 
     std::unique_ptr<ServerInk> ink_;
     OnWindow onWindow_;

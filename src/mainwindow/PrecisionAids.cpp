@@ -233,23 +233,30 @@ bool PrecisionAids::KeyPress(const QKeyEvent& key) {
     case KeyPlacement::Action::None:
         return false;
     case KeyPlacement::Action::Move: {
-        // The part of the picture shown, on the screen; the pointer never leaves it.
+        // The part of the picture shown; the pointer never leaves it.
         const QRect shown = box.visibleRegion().boundingRect();
-        const QRect onScreen(box.mapToGlobal(shown.topLeft()), shown.size());
+        // From the pixel under the hot spot, as the window system has it now (at a display
+        // scale the program's own logical position of the pointer is rounded).
+        const std::optional<QPoint> from = box.PointerPixel();
+        if (!from) {
+            return true;
+        }
         // By pixels of the picture: at 150 % one of them takes one or two of the box's.
-        const QPoint from = box.mapFromGlobal(at);
         const int MagStep = targets_.settings->MagStep;
-        const QPoint to(KeyPlacement::SteppedBoxPixel(from.x(), decision.step.x(), MagStep),
-                        KeyPlacement::SteppedBoxPixel(from.y(), decision.step.y(), MagStep));
+        const QPoint to(KeyPlacement::SteppedBoxPixel(from->x(), decision.step.x(), MagStep),
+                        KeyPlacement::SteppedBoxPixel(from->y(), decision.step.y(), MagStep));
         // The window system reports the move as any pointer move, and the lines follow.
-        QCursor::setPos(KeyPlacement::Moved(at, to - from, onScreen));
+        box.MovePointerTo(KeyPlacement::Moved(*from, to - *from, shown));
         return true;
     }
     case KeyPlacement::Action::Click: {
-        const QPoint p = box.mapFromGlobal(at);
+        const std::optional<QPoint> p = box.PointerPixel();
+        if (!p) {
+            return true;
+        }
         sinceKeyClick_.start();
         keyClickAt_ = at;
-        targets_.click(float(p.x() * targets_.twipsX), float(p.y() * targets_.twipsY));
+        targets_.click(float(p->x() * targets_.twipsX), float(p->y() * targets_.twipsY));
         return true;
     }
     case KeyPlacement::Action::DoubleClick:
