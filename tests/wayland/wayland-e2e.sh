@@ -2,8 +2,8 @@
 # The real program in a real Wayland session: sway with its headless backend, XWayland, the
 # desktop's screenshot service (xdg-desktop-portal with its wlroots and GTK backends) and
 # PipeWire. Linealis runs through XWayland, captures the screen through the service without
-# its chooser, keeps the whole picture (Esc), measures two marks of a known distance on it and
-# saves the row. sway refuses to run as root: as root the session runs as the user nobody,
+# its chooser, keeps a part dragged around two marks (Enter), measures the marks' known
+# distance on it and saves the row. sway refuses to run as root: as root the session runs as the user nobody,
 # with a runtime folder of its own. Skipped (77) when the packages are missing.
 # Usage: wayland-e2e.sh LINEALIS_BINARY SCREENSHOT_DIR
 set -eu

@@ -47,8 +47,23 @@ xdotool key ctrl+shift+p
 crop="$(wait_window '^Keep a part of the screen$' 200)" || fail "no picture came from the screenshot service"
 sleep 0.5
 grim "$WORK/crop.png"
+# A part around the two marks, dragged on the captured screen as the dialog shows it (fitted
+# to the screen, smoothly scaled: the marks' colours are matched loosely), kept with Enter.
+eval "$(xdotool getwindowgeometry --shell "$crop")"
+/usr/bin/convert "$WORK/crop.png" -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage txt:- \
+    >"$WORK/crop.txt"
+blue="$(awk -F'[,:() ]+' 'NR > 1 && $3 < 90 && $4 < 90 && $5 > 160 { print $1, $2; exit }' "$WORK/crop.txt")"
+green="$(awk -F'[,:() ]+' 'NR > 1 && $3 < 90 && $4 > 120 && $5 < 90 { at = $1 " " $2 } END { print at }' "$WORK/crop.txt")"
+[ -n "$blue" ] && [ -n "$green" ] || fail "the marks are not in the dialog's picture"
 xdotool windowactivate --sync "$crop" >/dev/null 2>&1 || true
-xdotool key Escape
+xdotool mousemove $((X + ${blue% *} - 15)) $((Y + ${blue#* } - 15)) mousedown 1
+sleep 0.2
+xdotool mousemove $((X + ${green% *} + 15)) $((Y + ${green#* } + 15))
+sleep 0.2
+xdotool mouseup 1
+sleep 0.3
+grim "$WORK/crop.png"
+xdotool key Return
 wait_gone '^Keep a part of the screen$'
 sleep 1
 xdotool mousemove 1 799
@@ -62,6 +77,9 @@ find_mark() {
 blue="$(find_mark '#0000FF')" || true
 green="$(find_mark '#00C000')" || true
 [ -n "$blue" ] && [ -n "$green" ] || fail "the marks are not in the captured picture"
+# The part alone is the picture: the red mark of the captured window's own picture, left of
+# and above the part, is not in it.
+[ -z "$(find_mark '#FF0000')" ] || fail "the whole screen was kept, not the part"
 bx="${blue%,*}"
 by="${blue#*,}"
 gx="${green%,*}"
