@@ -174,6 +174,16 @@ void Form1::BuildControls() {
     Timer1->setObjectName(QStringLiteral("Timer1"));
     Timer1->setSingleShot(true);
     Timer1->setInterval(900);
+
+    // Once the window manager had time to answer a fit, and again later for a slow one.
+    shownSizeCheck_ = new QTimer(this);
+    shownSizeCheck_->setSingleShot(true);
+    connect(shownSizeCheck_, &QTimer::timeout, this, [this] {
+        placement_.TakeShownSize(platform_.desktop.ShownSize(this));
+        if (--shownSizeChecksLeft_ > 0) {
+            shownSizeCheck_->start(2000);
+        }
+    });
 }
 
 void Form1::BuildMenus() {
@@ -372,6 +382,8 @@ void Form1::Picture2_Resize() {
     placement_.Fitted(outer);
     placement_.SetOuterSize(outer);
     UpdatePictureHost();
+    shownSizeChecksLeft_ = 2;
+    shownSizeCheck_->start(1000);
 }
 
 void Form1::UpdatePictureHost() {

@@ -244,6 +244,9 @@ private:
     QWidget* central_ = nullptr;
     QPoint popupAt_; // where the pop-up menu opens, screen pixels
     TopRightPlacement placement_;
+    // Asks the window system, a while after a fit, for the size the window really got.
+    QTimer* shownSizeCheck_ = nullptr;
+    int shownSizeChecksLeft_ = 0;
     MainWindowKeys* keys_ = nullptr;
     // The magnifier and the keys that place points.
     PrecisionAids* aids_ = nullptr;

@@ -74,6 +74,15 @@ void TopRightPlacement::Fitted(QSize outer) {
     fitted_ = outer;
 }
 
+bool TopRightPlacement::TakeShownSize(std::optional<QSize> shown) {
+    if (!shown || shown->isEmpty() || !window_.isVisible() || *shown == window_.size()) {
+        return false;
+    }
+    askedAgain_ = kMostAskedAgain;
+    window_.resize(*shown);
+    return true;
+}
+
 bool TopRightPlacement::KeepFitWhileSettling() {
     if (!fitted_.isValid() || !sinceShown_.isValid() || sinceShown_.elapsed() > kSettlingMs ||
         askedAgain_ >= kMostAskedAgain || !window_.isVisible() || OuterSize() == fitted_) {

@@ -6,6 +6,7 @@
 #include <QElapsedTimer>
 #include <QMargins>
 #include <QSize>
+#include <optional>
 
 class ISystemInfo;
 class QWidget;
@@ -36,6 +37,12 @@ public:
     // before it framed the window late, after a later one: the size last fitted is asked for
     // again (a few times at most). True when it was.
     bool KeepFitWhileSettling();
+    // A tiling window manager may keep a size of its own for the window and answer a resize
+    // with no event at all (XWayland under wlroots compositors): the window then lays out and
+    // paints the size it asked for while the screen shows it at the manager's, with old
+    // pixels around. Given the size the window really has (`shown`, once the manager had time
+    // to answer), the window takes it and the fit is not asked for again. True when it did.
+    bool TakeShownSize(std::optional<QSize> shown);
 
 private:
     QWidget& window_;

@@ -2,8 +2,10 @@
 // window. On Linux they need an X11 display (XWayland included).
 #pragma once
 
+#include <QSize>
 #include <QString>
 #include <cstdint>
+#include <optional>
 
 class QWidget;
 
@@ -27,4 +29,8 @@ public:
     // Brings `window` (one of this program's top-level windows) back to the front with the
     // keyboard focus.
     virtual bool FocusOwnWindow(QWidget* window, QString* error = nullptr) = 0;
+
+    // The size the window system really gives `window` (one of this program's top-level
+    // windows), in the program's logical pixels; nothing where it cannot be asked.
+    virtual std::optional<QSize> ShownSize(QWidget* window) = 0;
 };

@@ -15,6 +15,7 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <cmath>
 #include <ctime>
 #include <string>
 #include <unistd.h>
@@ -243,6 +244,22 @@ bool X11Desktop::WaitUntilKeysHandled(QString* error) {
         }
     }
     return true;
+}
+
+std::optional<QSize> X11Desktop::ShownSize(QWidget* window) {
+    if (window == nullptr || !session_ || QGuiApplication::platformName() != QLatin1String("xcb")) {
+        return std::nullopt;
+    }
+    QWidget* top = window->window();
+    const WId id = top->internalWinId();
+    int width = 0;
+    int height = 0;
+    if (id == 0 || !session_->WindowSize(static_cast<XdoSession::WindowId>(id), &width, &height)) {
+        return std::nullopt;
+    }
+    // The server's pixels are screen pixels; the program lays out in logical ones.
+    const double scale = top->devicePixelRatioF();
+    return QSize(int(std::lround(width / scale)), int(std::lround(height / scale)));
 }
 
 bool X11Desktop::FocusOwnWindow(QWidget* window, QString* error) {

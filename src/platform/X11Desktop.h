@@ -38,6 +38,7 @@ public:
     bool ActivateTask(int32_t taskId, QString* error = nullptr) override;
     bool SendKeys(const QString& notation, bool wait, QString* error = nullptr) override;
     bool FocusOwnWindow(QWidget* window, QString* error = nullptr) override;
+    std::optional<QSize> ShownSize(QWidget* window) override;
 
     // Why the desktop is unavailable; empty when it is available.
     QString UnavailableReason() const { return unavailable_; }

@@ -411,6 +411,24 @@ bool XdoSession::ActivateThroughWindowManager(WindowId window, milliseconds boun
     }
 }
 
+bool XdoSession::WindowSize(WindowId window, int* width, int* height) {
+    ErrorTrap trap(d_->display);
+    Window root = 0;
+    int x = 0;
+    int y = 0;
+    unsigned int w = 0;
+    unsigned int h = 0;
+    unsigned int border = 0;
+    unsigned int depth = 0;
+    if (XGetGeometry(d_->display, window, &root, &x, &y, &w, &h, &border, &depth) == 0 ||
+        trap.Failed()) {
+        return false;
+    }
+    *width = int(w);
+    *height = int(h);
+    return true;
+}
+
 bool XdoSession::RaiseAndFocus(WindowId window) {
     ErrorTrap trap(d_->display);
     // Raise what sits directly on the root: the frame when a window manager has one.

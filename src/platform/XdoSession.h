@@ -61,6 +61,8 @@ public:
     // Raises `window` (mapping it again when minimised) and gives it the keyboard focus
     // directly, for when no window manager does it. True when the focus is there afterwards.
     bool RaiseAndFocus(WindowId window);
+    // The size the X server holds for `window`, in its pixels; false when it has none.
+    bool WindowSize(WindowId window, int* width, int* height);
 
     // Presses and releases one key sequence in libxdo's syntax ("ctrl+p") through XTest, so
     // that it reaches the window with the focus like typed keys. False when a key could not

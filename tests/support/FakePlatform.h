@@ -70,6 +70,8 @@ public:
     QList<int32_t> activated;
     QList<QPair<QString, bool>> keysSent;
     int ownFocusCount = 0;
+    // The size the window system gives the main window, when it differs from the one asked.
+    std::optional<QSize> shownSize;
     // What the window that receives the keys does with them (a source application copies
     // its picture).
     std::function<void(const QString&)> onKeys;
@@ -95,6 +97,7 @@ public:
         }
         return true;
     }
+    std::optional<QSize> ShownSize(QWidget*) override { return shownSize; }
     bool FocusOwnWindow(QWidget*, QString*) override {
         ++ownFocusCount;
         return available;

@@ -65,7 +65,7 @@ sleep 0.3
 grim "$WORK/crop.png"
 xdotool key Return
 wait_gone '^Keep a part of the screen$'
-sleep 1
+sleep 3.5
 xdotool mousemove 1 799
 sleep 0.3
 grim "$WORK/captured.png"
@@ -80,6 +80,10 @@ green="$(find_mark '#00C000')" || true
 # The part alone is the picture: the red mark of the captured window's own picture, left of
 # and above the part, is not in it.
 [ -z "$(find_mark '#FF0000')" ] || fail "the whole screen was kept, not the part"
+# Nothing of the picture before is left on the screen: the compositor keeps its own size for
+# the window, which the window takes instead of painting the size it asked for.
+green_pixels="$(/usr/bin/convert "$WORK/captured.png" txt:- | grep -ci '#00C000' || true)"
+[ "$green_pixels" -eq 16 ] || fail "$green_pixels pixels of the green mark on the screen, not 16: old pixels are left"
 bx="${blue%,*}"
 by="${blue#*,}"
 gx="${green%,*}"

@@ -363,6 +363,26 @@ TEST_F(Form1Shell, WindowFollowsThePictureBoxSize) {
     EXPECT_EQ(form->frameGeometry().right(), screen().right());
 }
 
+// A tiling window manager that keeps a size of its own and answers a resize with nothing
+// (XWayland under wlroots compositors): a while after the fit the window takes the size it
+// really has and lays the picture out in it, instead of painting a size the screen does not
+// show. Where the window system gives the size asked for, nothing changes.
+TEST_F(Form1Shell, TheWindowTakesTheSizeAWindowManagerKeptWithoutAnswering) {
+    ASSERT_TRUE(start());
+    ui(form).Picture2->resize(200, 100);
+    const QSize fitted = form->size();
+    QTest::qWait(1200);
+    EXPECT_EQ(form->size(), fitted);
+
+    fake.desktop.shownSize = QSize(1000, 700);
+    ui(form).Picture2->resize(300, 150);
+    EXPECT_NE(form->size(), QSize(1000, 700));
+    QTest::qWait(1200);
+    EXPECT_EQ(form->size(), QSize(1000, 700));
+    EXPECT_EQ(ui(form).PictureHost->size(), QSize(300, 150));
+    EXPECT_EQ(ui(form).Picture2->size(), QSize(300, 150));
+}
+
 TEST_F(Form1Shell, PopupPasteFollowsEitherBitmapFormatButTheEditMenuOnlyTheBitmap) {
     ASSERT_TRUE(start());
     const struct {
