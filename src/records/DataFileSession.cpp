@@ -191,7 +191,11 @@ std::optional<DataFileOutcome> DataFileSession::QuickSave(OpenDataFile& file,
                                                           const QByteArray& row) {
     // The data file as the last save left it: the same file, not written, truncated, touched
     // or changed in its inode since (any of these changes its stamp), and still ending in the
-    // last row. The backup likewise, holding the file before that row.
+    // last row. The backup likewise, holding the file before that row. A change by a program
+    // that ignores the lock, within the same tick of the file system's clock as this
+    // program's last write and keeping the size, can leave the stamp as it was; the row still
+    // goes in after whatever the file holds, and Undo, which compares the whole file with what
+    // this program left, then refuses to restore over it.
     if (!last_ || !left_ || file.Stamp() != left_->data ||
         !file.HoldsAt(last_->sizeBefore, last_->row) || !PrepareBackupFolder(backupFolder_)) {
         return std::nullopt;
