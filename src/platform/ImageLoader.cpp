@@ -113,6 +113,13 @@ QImage Decode(QImageReader& reader, QByteArrayView head, qint64 dataSize, QStrin
     // picture of unknown size it is ours, so that nothing larger is made; for one whose size
     // is known and fits ours, it lets that picture through.
     qint64 decoderLimit = limit;
+    const auto limitDecoders = [&decoderLimit] {
+        // One limit for every reader of the process (two decodes at once may see each other's;
+        // it only backs up the checks here, before and after the decode).
+        QImageReader::setAllocationLimit(int(
+            std::min<qint64>(decoderLimit / (1024 * 1024) + 1, std::numeric_limits<int>::max())));
+    };
+    limitDecoders();
     reader.setAutoTransform(false);
     const QSize size = reader.size();
     if (!reader.canRead() || (size.isValid() && size.isEmpty())) {
@@ -131,10 +138,7 @@ QImage Decode(QImageReader& reader, QByteArrayView head, qint64 dataSize, QStrin
         decoderLimit =
             std::max(limit, PictureBytes(size.width(), size.height(), std::max(bits, 32)));
     }
-    // One limit for every reader of the process (two decodes at once may see each other's; it
-    // only backs up the checks here, before and after the decode).
-    QImageReader::setAllocationLimit(
-        int(std::min<qint64>(decoderLimit / (1024 * 1024) + 1, std::numeric_limits<int>::max())));
+    limitDecoders();
     QImage image;
     if (const auto bmp = reader.format() == "bmp" ? ReadBmpHeader(head) : std::nullopt) {
         if (IsTruncated(*bmp, dataSize)) {
