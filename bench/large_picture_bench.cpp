@@ -2,7 +2,7 @@
 // opened through the program's loader (kept in the pixel format the decoder gives) and shown
 // at 100 % and 200 % through the scaled tiles, against the size of the decoded picture. Not a
 // test: it prints and exits 0. It needs some gigabytes of free memory (it says so and prints no
-// figures where there are not) and takes about a minute, most of it writing the two files.
+// figures where there are not) and takes about a minute.
 //
 //   large_picture_bench
 #include "BenchWindow.h"
@@ -51,7 +51,8 @@ bool resetPeak() {
     return refs.open(QIODevice::WriteOnly) && refs.write("5") == 1;
 }
 
-// A scan-like picture: bands and a fine texture, so that the PNG is neither trivial nor huge.
+// A scan-like picture: bands with a texture of 64-pixel squares, which compresses as a scan
+// of a drawing does.
 bool writePicture(const QString& path, QImage::Format format) {
     QImage image(kSize, format);
     if (image.isNull()) {
@@ -65,7 +66,6 @@ bool writePicture(const QString& path, QImage::Format format) {
         }
     }
     QImageWriter writer(path, "png");
-    writer.setCompression(1); // quick to write; the decode is what is measured
     return writer.write(image);
 }
 
@@ -115,8 +115,8 @@ void measure(const char* what, QImage::Format written, const QString& path) {
         }
     }
     const double peak = (reset ? statusMiB("VmHWM:") : statusMiB("VmRSS:")) - before;
-    std::printf("%s, %d x %d PNG (%.0f MiB file, written in %.1f s)\n", what, kSize.width(),
-                kSize.height(), double(QFileInfo(path).size()) / MiB, writeMs / 1e3);
+    std::printf("%s, %d x %d PNG (%.0f KiB file, written in %.1f s)\n", what, kSize.width(),
+                kSize.height(), double(QFileInfo(path).size()) / 1024, writeMs / 1e3);
     QFile::remove(path);
     if (decodedMiB == 0) {
         std::printf("  refused: %s\n", qPrintable(error));
