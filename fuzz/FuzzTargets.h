@@ -18,5 +18,8 @@ void FuzzKeyNotation(QByteArrayView input);
 void FuzzCommentRules(QByteArrayView input);
 
 // Input: the bytes of an image file. Loads it through the allocation-limited loader and, when
-// it loads, prepares it for display at every magnification. Needs a QGuiApplication.
+// it loads, prepares it for display at every magnification. Needs a QGuiApplication. It sets
+// the picture memory limit to kFuzzImageMemoryLimit, so that what is refused does not depend on
+// the machine and no input makes the fuzzer touch more than a few hundred megabytes.
 void FuzzImageLoading(QByteArrayView input);
+inline constexpr long long kFuzzImageMemoryLimit = 256LL * 1024 * 1024;

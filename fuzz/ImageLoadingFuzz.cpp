@@ -3,9 +3,9 @@
 // in its own format, which must match those made from its 32-bit copy.
 #include "FuzzCheck.h"
 #include "FuzzTargets.h"
-#include "platform/ImageLoader.h"
 #include "display/ScaledImage.h"
 #include "platform/ImageLimits.h"
+#include "platform/ImageLoader.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -32,6 +32,7 @@ void CheckScaled(const QImage& picture, int MagStep) {
 } // namespace
 
 void FuzzImageLoading(QByteArrayView input) {
+    SetImageMemoryLimit(kFuzzImageMemoryLimit);
     // The name says BMP, so the BMP reader is asked first; a file that is something else is
     // recognised by its contents, as when a user opens a misnamed file.
     static const QTemporaryDir folder;
@@ -52,7 +53,7 @@ void FuzzImageLoading(QByteArrayView input) {
     }
     FUZZ_CHECK(error.isEmpty());
     FUZZ_CHECK(image.width() > 0 && image.height() > 0);
-    FUZZ_CHECK(image.sizeInBytes() <= qsizetype(kImageAllocationLimitMb) * 1024 * 1024);
+    FUZZ_CHECK(image.sizeInBytes() <= ImageMemoryLimit());
 
     // The display path does the same work, row by row and tile by tile, at any size; beyond a
     // few million pixels it only costs the fuzzer seconds of page faults per input.

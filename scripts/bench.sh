@@ -5,6 +5,9 @@
 # every figure. On xcb the window bench runs too: the real main window under pointer motion
 # sent through the X server, against a bare Qt widget under the same motion.
 #
+# Then, once, the memory of opening 20000 x 15000 pictures and the cost of saves to large data
+# files (each prints its own min / median / max or skips with a reason).
+#
 # Usage: scripts/bench.sh [RUNS]   (default 3; LINEALIS_BUILD_DIR chooses the build folder)
 set -eu
 
@@ -18,7 +21,8 @@ esac
 if [ ! -f "$BUILD/CMakeCache.txt" ]; then
     cmake -S "$ROOT" -B "$BUILD" -DCMAKE_BUILD_TYPE=RelWithDebInfo
 fi
-cmake --build "$BUILD" --target linealis_bench magnifier_bench window_bench -j2
+cmake --build "$BUILD" --target linealis_bench magnifier_bench window_bench large_picture_bench \
+    save_bench -j2
 BENCH="$BUILD/bench/linealis_bench"
 MAGNIFIER="$BUILD/bench/magnifier_bench"
 WINDOW="$BUILD/bench/window_bench"
@@ -94,3 +98,8 @@ for platform in offscreen xcb; do
     echo "== $platform =="
     summarise "$@"
 done
+
+echo
+echo "== large pictures and saves (one run) =="
+QT_QPA_PLATFORM=offscreen "$BUILD/bench/large_picture_bench" 2>/dev/null
+"$BUILD/bench/save_bench"

@@ -69,7 +69,7 @@ bool openTemporary(const QByteArray& target, Temporary& temp, int* errorNumber) 
     return false;
 }
 
-bool writeWhole(int fd, QByteArrayView content, int* errorNumber) {
+bool writeWholeImpl(int fd, QByteArrayView content, int* errorNumber) {
     const char* next = content.data();
     qsizetype left = content.size();
     while (left > 0) {
@@ -174,7 +174,7 @@ bool Replace(const QString& path, QByteArrayView content, const Options& options
         return Fail(error, QStringLiteral("%1 could not be written: %2")
                                .arg(ShownPath(targetPath), SystemErrorText(number)));
     };
-    if (!writeWhole(temp.fd, content, &errorNumber)) {
+    if (!writeWholeImpl(temp.fd, content, &errorNumber)) {
         return writeFailed(errorNumber);
     }
     if (::fchmod(temp.fd, mode) != 0) {
@@ -208,6 +208,11 @@ bool Replace(const QString& path, QByteArrayView content, const Options& options
         ::close(folderFd);
     }
     return true;
+}
+
+bool WriteWhole(int fd, QByteArrayView content, int* errorNumber) {
+    int ignored = 0;
+    return writeWholeImpl(fd, content, errorNumber != nullptr ? errorNumber : &ignored);
 }
 
 } // namespace AtomicFile

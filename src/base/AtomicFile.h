@@ -35,4 +35,8 @@ QString SystemErrorText(int errorNumber);
 // Empty optional on a read error; `error` then says why.
 std::optional<QByteArray> ReadAll(int fd, QString* error = nullptr);
 
+// Writes all of `content` at the descriptor's offset, going on after short writes and
+// interruptions. False when it cannot, with the system's error number in `errorNumber`.
+bool WriteWhole(int fd, QByteArrayView content, int* errorNumber = nullptr);
+
 } // namespace AtomicFile

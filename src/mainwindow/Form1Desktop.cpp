@@ -5,6 +5,7 @@
 
 #include "display/PictureInput.h"
 #include "mainwindow/DroppedPicture.h"
+#include "platform/ImageLimits.h"
 #include "platform/MessageService.h"
 #include "platform/PlatformServices.h"
 #include "platform/QtClipboard.h"
@@ -24,7 +25,7 @@
 namespace {
 
 // Why a file named from outside could not be shown, in the user's terms.
-QString WhyNotShown(const QFileInfo& file) {
+QString WhyNotShown(const QFileInfo& file, const QString& error) {
     if (!file.exists()) {
         return QStringLiteral("The file does not exist.");
     }
@@ -33,6 +34,9 @@ QString WhyNotShown(const QFileInfo& file) {
     }
     if (!file.isReadable()) {
         return QStringLiteral("You are not allowed to read this file.");
+    }
+    if (IsImageLimitRefusal(error)) {
+        return error; // which limit, and how far beyond it
     }
     return QStringLiteral("It is not a picture Linealis can read, or it is damaged or too large.");
 }
@@ -70,8 +74,9 @@ bool Form1::OpenImageFile(const QString& path) {
     // Nobody chose this file in a dialog just now, so nothing else would tell the user that
     // it did not open.
     platform_.messages.ShowMessage(
-        this, QStringLiteral("The image file could not be opened:\n%1\n\n%2")
-                  .arg(QDir::toNativeSeparators(file.absoluteFilePath()), WhyNotShown(file)));
+        this,
+        QStringLiteral("The image file could not be opened:\n%1\n\n%2")
+            .arg(QDir::toNativeSeparators(file.absoluteFilePath()), WhyNotShown(file, error)));
     return false;
 }
 

@@ -11,6 +11,7 @@
 #include <QPainter>
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <optional>
 
 namespace {
@@ -77,17 +78,28 @@ bool IsTruncated(const BmpHeader& h, qint64 fileSize) {
     return pixelStart > fileSize || (fileSize - pixelStart) / rowBytes < rows;
 }
 
-// Whether a picture of `size` can be shown. A picture is kept in its own format and shown
-// through 32-bit tiles, but its 32-bit form must keep within the allocation limit too: a
-// compressed or palette image passes the decoder's limit at a quarter of the pixels or less,
-// and a file of a few dozen bytes could otherwise claim gigabytes of tiles at 200 %.
-bool FitsForDisplay(QSize size) {
-    constexpr qint64 LimitBytes = qint64(kImageAllocationLimitMb) * 1024 * 1024;
-    return size.width() <= kImageSideLimit && size.height() <= kImageSideLimit &&
-           qint64(size.width()) * size.height() * 4 <= LimitBytes;
-}
+const QString TooLarge = QLatin1String(kImageTooLargeText);
 
-const QString TooLarge = QStringLiteral("The image is too large to be shown.");
+// Why a picture of `size` at `bitsPerPixel` (0: not known, taken as 32) cannot be held, naming
+// the limit that refuses it; empty when it can. The picture is kept in its own format and shown
+// through a bounded cache of 32-bit tiles, so its own size is what must fit.
+QString Refusal(QSize size, int bitsPerPixel, qint64 limit) {
+    if (size.width() > kImageSideLimit || size.height() > kImageSideLimit) {
+        return TooLarge + QStringLiteral(" It is %1 x %2 pixels, and no side may be longer than "
+                                         "%3 pixels.")
+                              .arg(size.width())
+                              .arg(size.height())
+                              .arg(kImageSideLimit);
+    }
+    const qint64 bytes =
+        PictureBytes(size.width(), size.height(), bitsPerPixel > 0 ? bitsPerPixel : 32);
+    if (bytes > limit) {
+        return TooLarge + QStringLiteral(" It would take %1 of memory, and the memory limit for "
+                                         "a picture is %2 on this machine now.")
+                              .arg(MemorySizeText(bytes), MemorySizeText(limit));
+    }
+    return {};
+}
 
 } // namespace
 
@@ -96,7 +108,18 @@ namespace {
 // Decodes what `reader` reads: `head` holds the first bytes of the data and `dataSize` is its
 // length, which the BMP checks need. Files and the clipboard's bytes come through here alike.
 QImage Decode(QImageReader& reader, QByteArrayView head, qint64 dataSize, QString* error) {
-    reader.setAllocationLimit(kImageAllocationLimitMb);
+    const qint64 limit = ImageMemoryLimit();
+    // The decoders' own limit counts at least four bytes a pixel whatever the format. For a
+    // picture of unknown size it is ours, so that nothing larger is made; for one whose size
+    // is known and fits ours, it lets that picture through.
+    qint64 decoderLimit = limit;
+    const auto limitDecoders = [&decoderLimit] {
+        // One limit for every reader of the process (two decodes at once may see each other's;
+        // it only backs up the checks here, before and after the decode).
+        QImageReader::setAllocationLimit(int(
+            std::min<qint64>(decoderLimit / (1024 * 1024) + 1, std::numeric_limits<int>::max())));
+    };
+    limitDecoders();
     reader.setAutoTransform(false);
     const QSize size = reader.size();
     if (!reader.canRead() || (size.isValid() && size.isEmpty())) {
@@ -104,10 +127,18 @@ QImage Decode(QImageReader& reader, QByteArrayView head, qint64 dataSize, QStrin
                         .arg(reader.errorString()));
         return {};
     }
-    if (size.isValid() && !FitsForDisplay(size)) {
-        Fail(error, TooLarge);
-        return {};
+    if (size.isValid()) {
+        const QImage::Format format = reader.imageFormat();
+        const int bits =
+            format == QImage::Format_Invalid ? 0 : QImage::toPixelFormat(format).bitsPerPixel();
+        if (const QString why = Refusal(size, bits, limit); !why.isEmpty()) {
+            Fail(error, why);
+            return {};
+        }
+        decoderLimit =
+            std::max(limit, PictureBytes(size.width(), size.height(), std::max(bits, 32)));
     }
+    limitDecoders();
     QImage image;
     if (const auto bmp = reader.format() == "bmp" ? ReadBmpHeader(head) : std::nullopt) {
         if (IsTruncated(*bmp, dataSize)) {
@@ -130,8 +161,8 @@ QImage Decode(QImageReader& reader, QByteArrayView head, qint64 dataSize, QStrin
         Fail(error, QStringLiteral("The image could not be decoded: %1").arg(reader.errorString()));
         return {};
     }
-    if (!FitsForDisplay(image.size())) {
-        Fail(error, TooLarge);
+    if (const QString why = Refusal(image.size(), image.depth(), limit); !why.isEmpty()) {
+        Fail(error, why);
         return {};
     }
     return image;

@@ -139,8 +139,8 @@ bool OpenDataFile::Open(const QString& path, Access access) {
     const QByteArray name = QFile::encodeName(path);
     // Non-blocking, so that a FIFO put in the file's place cannot hang the program; never
     // through a link.
-    const int flags = (access == Access::Append ? O_RDWR | O_APPEND : O_RDONLY) | O_NOFOLLOW |
-                      O_NONBLOCK | O_CLOEXEC;
+    const bool append = access != Access::Read;
+    const int flags = (append ? O_RDWR | O_APPEND : O_RDONLY) | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
     fd_ = ::open(name.constData(), flags);
     if (fd_ < 0) {
         switch (errno) {
@@ -171,7 +171,7 @@ bool OpenDataFile::Open(const QString& path, Access access) {
     mode_ = info.st_mode & 07777;
     // A file its owner made read-only stays so, also for a user whom the system would let
     // write it anyway.
-    if (access == Access::Append && (info.st_mode & S_IWUSR) == 0) {
+    if (append && (info.st_mode & S_IWUSR) == 0) {
         error_ = QStringLiteral("%1 is read-only.").arg(ShownPath(path));
         return true;
     }
@@ -185,14 +185,98 @@ bool OpenDataFile::Open(const QString& path, Access access) {
         now.st_ino != info.st_ino) {
         return false;
     }
+    const std::optional<FileStamp> locked = StampOf(fd_);
+    if (!locked) {
+        error_ = QStringLiteral("%1: %2").arg(ShownPath(path), AtomicFile::SystemErrorText(errno));
+        return true;
+    }
+    size_ = locked->size;
+    path_ = path;
+    if (access != Access::AppendUnread) {
+        QString readError;
+        if (!ReadContent(&readError)) {
+            error_ = readError;
+        }
+    }
+    return true;
+}
+
+bool OpenDataFile::ReadContent(QString* error) {
+    if (fd_ < 0 || !error_.isEmpty()) {
+        return Fail(error, error_);
+    }
+    if (read_) {
+        return true;
+    }
     QString readError;
     const std::optional<QByteArray> content = AtomicFile::ReadAll(fd_, &readError);
     if (!content) {
-        error_ = QStringLiteral("%1 could not be read: %2").arg(ShownPath(path), readError);
-        return true;
+        return Fail(error,
+                    QStringLiteral("%1 could not be read: %2").arg(ShownPath(path_), readError));
     }
     content_ = *content;
+    size_ = content_.size();
+    read_ = true;
     return true;
+}
+
+std::optional<FileStamp> OpenDataFile::Stamp() const {
+    if (fd_ < 0 || !error_.isEmpty()) {
+        return std::nullopt;
+    }
+    return StampOf(fd_);
+}
+
+bool OpenDataFile::HoldsAt(qint64 offset, const QByteArray& bytes) const {
+    if (fd_ < 0 || !error_.isEmpty() || offset < 0) {
+        return false;
+    }
+    QByteArray found(bytes.size(), Qt::Uninitialized);
+    qsizetype got = 0;
+    while (got < found.size()) {
+        const ssize_t n =
+            ::pread(fd_, found.data() + got, size_t(found.size() - got), off_t(offset + got));
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n <= 0) {
+            return false;
+        }
+        got += n;
+    }
+    return found == bytes;
+}
+
+namespace {
+
+FileStamp StampFrom(const struct stat& info) {
+    FileStamp stamp;
+    stamp.device = quint64(info.st_dev);
+    stamp.inode = quint64(info.st_ino);
+    stamp.size = qint64(info.st_size);
+    stamp.modifiedSec = qint64(info.st_mtim.tv_sec);
+    stamp.modifiedNsec = qint64(info.st_mtim.tv_nsec);
+    stamp.changedSec = qint64(info.st_ctim.tv_sec);
+    stamp.changedNsec = qint64(info.st_ctim.tv_nsec);
+    return stamp;
+}
+
+} // namespace
+
+std::optional<FileStamp> StampOf(int fd) {
+    struct stat info {};
+    if (fd < 0 || ::fstat(fd, &info) != 0) {
+        return std::nullopt;
+    }
+    return StampFrom(info);
+}
+
+std::optional<FileStamp> StampAt(const QString& path) {
+    struct stat info {};
+    if (::lstat(QFile::encodeName(path).constData(), &info) != 0 || !S_ISREG(info.st_mode)) {
+        return std::nullopt;
+    }
+    return StampFrom(info);
 }
 
 OpenDataFile::~OpenDataFile() {
@@ -205,7 +289,7 @@ bool OpenDataFile::Append(const QByteArray& bytes, QString* error) {
     if (fd_ < 0 || !error_.isEmpty()) {
         return Fail(error, error_);
     }
-    const off_t before = off_t(content_.size());
+    const off_t before = off_t(size_);
     const char* next = bytes.constData();
     qsizetype left = bytes.size();
     int errorNumber = 0;
@@ -236,6 +320,9 @@ bool OpenDataFile::Append(const QByteArray& bytes, QString* error) {
         }
         return Fail(error, AtomicFile::SystemErrorText(errorNumber));
     }
-    content_.append(bytes);
+    if (read_) {
+        content_.append(bytes);
+    }
+    size_ += bytes.size();
     return true;
 }

@@ -37,12 +37,29 @@ bool CreateDataFile(const QString& path, const QString& header, QString* error =
 // points to, so that a link put in its place later is never followed.
 QString ResolvedDataPath(const QString& chosen);
 
+// What tells one state of a file from another without reading it: which file it is, its size,
+// and when its content and its inode last changed (to the nanosecond). Any write, truncation,
+// chmod, touch or rename onto the path by anyone changes at least one of them.
+struct FileStamp {
+    quint64 device = 0;
+    quint64 inode = 0;
+    qint64 size = -1;
+    qint64 modifiedSec = 0, modifiedNsec = 0;
+    qint64 changedSec = 0, changedNsec = 0;
+    friend bool operator==(const FileStamp&, const FileStamp&) = default;
+};
+// The stamp of an open file descriptor; an empty optional when it cannot be taken.
+std::optional<FileStamp> StampOf(int fd);
+// The stamp of the regular file at `path` (not of a link there); empty when there is none.
+std::optional<FileStamp> StampAt(const QString& path);
+
 // A data file opened for one save or one undo: a regular file (a FIFO, device, folder or
 // a link at the path is refused at once, without blocking), its whole content read while
-// an exclusive lock keeps other programs' saves out.
+// an exclusive lock keeps other programs' saves out. A save that may not need the content
+// opens it unread (Access::AppendUnread) and reads it with ReadContent when it does.
 class OpenDataFile {
 public:
-    enum class Access { Read, Append };
+    enum class Access { Read, Append, AppendUnread };
     OpenDataFile(const QString& path, Access access);
     ~OpenDataFile();
     OpenDataFile(const OpenDataFile&) = delete;
@@ -53,8 +70,15 @@ public:
     // The file could not be opened only because another program held its lock all the time
     // this one waited: trying again later may well work.
     bool Busy() const { return busy_; }
-    // The content at opening (after the lock was taken).
+    // The content at opening (after the lock was taken), with what this object appended.
+    // Empty for a file opened unread until ReadContent.
     const QByteArray& Content() const { return content_; }
+    // Reads the whole content of a file opened unread; false with `error` set when it cannot.
+    bool ReadContent(QString* error);
+    // The stamp of the file now, under the lock; empty when the file is not open.
+    std::optional<FileStamp> Stamp() const;
+    // Whether the file holds exactly `bytes` at `offset`, read without reading the rest.
+    bool HoldsAt(qint64 offset, const QByteArray& bytes) const;
     // Permission bits of the file.
     unsigned Mode() const { return mode_; }
 
@@ -68,6 +92,9 @@ private:
 
     int fd_ = -1;
     unsigned mode_ = 0;
+    QString path_;
+    qint64 size_ = 0; // the file's size under the lock, with what this object appended
+    bool read_ = false;
     QByteArray content_;
     QString error_;
     bool busy_ = false;

@@ -12,11 +12,20 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 
 #include <cerrno>
 #include <cstdio>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
+
+DataFileOutcome NotSaved(const QString& why) {
+    return {false, QStringLiteral("The measurement was not saved:\n%1\n\nIt is still there to be "
+                                  "saved again.")
+                       .arg(why)};
+}
 
 QByteArray hashOf(QByteArrayView bytes) {
     return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256);
@@ -65,6 +74,7 @@ DataFileOutcome DataFileSession::Create(const QString& chosen, int16_t DataForma
     }
     path_ = path;
     last_.reset();
+    left_.reset();
     shared_.DataFileReady = 1;
     return {true, {}};
 }
@@ -109,14 +119,21 @@ DataFileOutcome DataFileSession::Save(int16_t LastDist, int16_t LastDX, int16_t 
     if (!Ready()) {
         return {};
     }
-    OpenDataFile file(path_, OpenDataFile::Access::Append);
-    const auto notSaved = [](const QString& why) {
-        return DataFileOutcome{false, QStringLiteral("The measurement was not saved:\n%1\n\nIt "
-                                                     "is still there to be saved again.")
-                                          .arg(why)};
-    };
+    lastQuick_ = false;
+    OpenDataFile file(path_, OpenDataFile::Access::AppendUnread);
     if (!file.Error().isEmpty()) {
-        return notSaved(file.Error());
+        return NotSaved(file.Error());
+    }
+    CommentField = CommentFieldFrom(commentText);
+    const QByteArray row =
+        EncodedLine(RowLine(DataFormat, LastDist, LastDX, LastDY, CommentField, DataLine, scale));
+    if (std::optional<DataFileOutcome> quick = QuickSave(file, row)) {
+        return *quick;
+    }
+    left_.reset();
+    QString readError;
+    if (!file.ReadContent(&readError)) {
+        return NotSaved(readError);
     }
 
     // This program's backup of the file as it is, with the file's permissions. It takes the
@@ -133,16 +150,13 @@ DataFileOutcome DataFileSession::Save(int16_t LastDist, int16_t LastDX, int16_t 
         backedUp = AtomicFile::Replace(nextBackup, file.Content(), options, &backupError);
     }
 
-    CommentField = CommentFieldFrom(commentText);
-    const QByteArray row =
-        EncodedLine(RowLine(DataFormat, LastDist, LastDX, LastDY, CommentField, DataLine, scale));
     const QByteArray before = file.Content();
     QString error;
     if (!file.Append(row, &error)) {
         if (folderOwn) {
             QFile::remove(nextBackup);
         }
-        return notSaved(QStringLiteral("%1 could not be written: %2").arg(ShownPath(path_), error));
+        return NotSaved(QStringLiteral("%1 could not be written: %2").arg(ShownPath(path_), error));
     }
     if (backedUp && ::rename(QFile::encodeName(nextBackup).constData(),
                              QFile::encodeName(BackupPath()).constData()) != 0) {
@@ -159,9 +173,80 @@ DataFileOutcome DataFileSession::Save(int16_t LastDist, int16_t LastDX, int16_t 
                                      "Undo: its backup could not be written.\n%1")
                           .arg(backupError)};
     }
-    last_ = LastAppend{before.size(), hashOf(before), row};
+    auto hash = std::make_unique<QCryptographicHash>(QCryptographicHash::Sha256);
+    hash->addData(before);
+    last_ = LastAppend{before.size(), hash->result(), row};
     backupWritten_ = true;
+    // What the next save needs to know both files again without reading them.
+    const std::optional<FileStamp> data = file.Stamp();
+    const std::optional<FileStamp> backup = StampAt(BackupPath());
+    if (data && backup) {
+        hash->addData(row);
+        left_ = LeftBehind{*data, *backup, std::move(hash)};
+    }
     return {true, {}};
+}
+
+std::optional<DataFileOutcome> DataFileSession::QuickSave(OpenDataFile& file,
+                                                          const QByteArray& row) {
+    // The data file as the last save left it: the same file, not written, truncated, touched
+    // or changed in its inode since (any of these changes its stamp), and still ending in the
+    // last row. The backup likewise, holding the file before that row. A change by a program
+    // that ignores the lock, within the same tick of the file system's clock as this
+    // program's last write and keeping the size, can leave the stamp as it was; the row still
+    // goes in after whatever the file holds, and Undo, which compares the whole file with what
+    // this program left, then refuses to restore over it.
+    if (!last_ || !left_ || file.Stamp() != left_->data ||
+        !file.HoldsAt(last_->sizeBefore, last_->row) || !PrepareBackupFolder(backupFolder_)) {
+        return std::nullopt;
+    }
+    const QByteArray name = QFile::encodeName(BackupPath());
+    const int fd =
+        ::open(name.constData(), O_WRONLY | O_APPEND | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        return std::nullopt;
+    }
+    const auto closing = qScopeGuard([fd] { ::close(fd); });
+    if (StampOf(fd) != left_->backup || left_->backup.size != last_->sizeBefore) {
+        return std::nullopt;
+    }
+    // The backup brought on to the file as it is now. Should any of it fail, it is cut back
+    // to what it was, so that the last row can still be taken back, and the save takes the
+    // whole file instead.
+    const auto cutBack = [fd, this] {
+        if (::ftruncate(fd, off_t(last_->sizeBefore)) == 0) {
+            ::fsync(fd);
+        }
+    };
+    if (!AtomicFile::WriteWhole(fd, last_->row) || ::fsync(fd) != 0) {
+        cutBack();
+        return std::nullopt;
+    }
+    const std::optional<FileStamp> backup = StampOf(fd);
+    if (!backup || backup->size != last_->sizeBefore + last_->row.size()) {
+        cutBack();
+        return std::nullopt;
+    }
+
+    const qint64 sizeBefore = backup->size;
+    QString error;
+    if (!file.Append(row, &error)) {
+        cutBack(); // the backup again of the file before the last row, which stays
+        left_.reset();
+        return NotSaved(QStringLiteral("%1 could not be written: %2").arg(ShownPath(path_), error));
+    }
+    const std::optional<FileStamp> data = file.Stamp();
+    const QByteArray hashBefore = left_->hash->result();
+    last_ = LastAppend{sizeBefore, hashBefore, row};
+    if (data) {
+        left_->hash->addData(row);
+        left_->data = *data;
+        left_->backup = *backup;
+    } else {
+        left_.reset();
+    }
+    lastQuick_ = true;
+    return DataFileOutcome{true, {}};
 }
 
 DataFileOutcome DataFileSession::NotTakenBack(const QString& why, bool stillPossible) {
@@ -214,6 +299,7 @@ DataFileOutcome DataFileSession::Undo() {
         return NotTakenBack(error, true);
     }
     last_.reset();
+    left_.reset();
     return {true, {}};
 }
 

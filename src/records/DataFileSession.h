@@ -9,8 +9,10 @@
 #include "records/Scale.h"
 
 #include <QByteArray>
+#include <QCryptographicHash>
 #include <QString>
 #include <cstdint>
+#include <memory>
 #include <optional>
 
 class CommonDialog;
@@ -63,6 +65,11 @@ public:
                          const QString& commentText, int16_t DataFormat,
                          const std::optional<LengthScale>& scale = std::nullopt);
 
+    // Whether the last save found the data file and the backup as the save before left them, and
+    // so neither read the file nor copied it whole: it appended the row before to the backup and
+    // the new row to the file.
+    bool LastSaveWasQuick() const { return lastQuick_; }
+
     // Whether the last row this program appended can be taken back.
     bool UndoAvailable() const { return last_.has_value(); }
 
@@ -87,7 +94,21 @@ private:
         QByteArray row;        // the bytes appended
     };
 
+    // What this program knows of the data file and its backup as its last save left them, so
+    // that the next save can tell they are untouched without reading them: their stamps and
+    // the hash of everything the file holds, carried on row by row.
+    struct LeftBehind {
+        FileStamp data;
+        FileStamp backup;
+        std::unique_ptr<QCryptographicHash> hash; // of the data file's whole content
+    };
+
     DataFileOutcome NotTakenBack(const QString& why, bool stillPossible);
+    // The save when the data file and the backup are as the last save left them: the last
+    // row is appended to the backup, which makes it the file as it is now, and `row` to the
+    // file. An empty optional when they are not, or the backup cannot be brought on; then
+    // nothing is changed and the save takes the whole file.
+    std::optional<DataFileOutcome> QuickSave(OpenDataFile& file, const QByteArray& row);
 
     SettingsModule& shared_;
     IProcessService& processes_;
@@ -95,6 +116,8 @@ private:
     QString instanceTag_;
     QString path_;
     std::optional<LastAppend> last_;
+    std::optional<LeftBehind> left_;
+    bool lastQuick_ = false;
     bool backupWritten_ = false; // this program has a backup in the folder, to remove at exit
 };
 

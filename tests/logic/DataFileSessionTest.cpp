@@ -16,7 +16,9 @@
 #include <QFileInfo>
 #include <QSet>
 #include <QTemporaryDir>
+#include <QThread>
 #include <fcntl.h>
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 #include <sys/file.h>
@@ -128,6 +130,145 @@ TEST_F(DataFileOnDisk, UndoTakesBackTheLastRowOnceAndOnlyThatRow) {
     ASSERT_TRUE(a->save(3, "c").Done);
     EXPECT_TRUE(a->session.Undo().Done);
     EXPECT_EQ(ReadBytes(data), kHeader + row(1, "r"));
+}
+
+// Consecutive saves to a file as the last save left it append the row before to the backup
+// and the new row to the file, without reading either whole. Anything else done to the file or
+// the backup between saves sends the save back to reading and copying the whole file; either
+// way Undo takes back exactly the last row.
+TEST_F(DataFileOnDisk, ASaveReadsTheWholeFileOnlyWhenItIsNotAsTheLastSaveLeftIt) {
+    const auto sameSizeChangedInPlace = [](const QString& d, const QString&) {
+        // The first row edited where it stands, and the times put back as they were: only
+        // the change time tells.
+        struct stat was {};
+        ::stat(QFile::encodeName(d).constData(), &was);
+        QFile file(d);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        file.seek(kHeader.size());
+        file.write("7");
+        file.close();
+        const timespec times[2] = {was.st_atim, was.st_mtim};
+        ::utimensat(AT_FDCWD, QFile::encodeName(d).constData(), times, 0);
+    };
+    const struct {
+        const char* what;
+        std::function<void(const QString& data, const QString& backup)> between;
+        bool quick;
+    } cases[] = {
+        {"nothing done", [](const QString&, const QString&) {}, true},
+        {"a row appended by another program",
+         [](const QString& d, const QString&) {
+             QFile file(d);
+             ASSERT_TRUE(file.open(QIODevice::Append));
+             file.write("9\t9\t0\tx\r\n");
+         },
+         false},
+        {"the last row cut off",
+         [](const QString& d, const QString&) {
+             ASSERT_TRUE(WriteBytes(d, kHeader + row(1, "r") + row(2, "r")));
+         },
+         false},
+        {"replaced by another file of the same size",
+         [](const QString& d, const QString&) {
+             QByteArray bytes = ReadBytes(d);
+             bytes.replace("2\t2\t0\tr", "5\t5\t0\tr");
+             ASSERT_TRUE(WriteBytes(d + ".new", bytes));
+             ASSERT_EQ(::rename(QFile::encodeName(d + ".new").constData(),
+                                QFile::encodeName(d).constData()),
+                       0);
+         },
+         false},
+        {"replaced by an identical copy",
+         [](const QString& d, const QString&) {
+             ASSERT_TRUE(WriteBytes(d + ".new", ReadBytes(d)));
+             ASSERT_EQ(::rename(QFile::encodeName(d + ".new").constData(),
+                                QFile::encodeName(d).constData()),
+                       0);
+         },
+         false},
+        {"the same size, changed in place", sameSizeChangedInPlace, false},
+        {"touched",
+         [](const QString& d, const QString&) {
+             ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(d).constData(), nullptr, 0), 0);
+         },
+         false},
+        {"its mode changed and put back",
+         [](const QString& d, const QString&) {
+             ::chmod(QFile::encodeName(d).constData(), 0600);
+             ::chmod(QFile::encodeName(d).constData(), 0644);
+         },
+         false},
+        {"the backup removed", [](const QString&, const QString& b) { QFile::remove(b); }, false},
+        {"the backup rewritten",
+         [](const QString&, const QString& b) { ASSERT_TRUE(WriteBytes(b, ReadBytes(b))); }, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(data);
+        a = std::make_unique<Instance>(backups, "A");
+        ASSERT_TRUE(a->session.Create(data, 0).Done);
+        ASSERT_TRUE(a->save(1, "r").Done);
+        EXPECT_FALSE(a->session.LastSaveWasQuick()); // the first save reads the file
+        ASSERT_TRUE(a->save(2, "r").Done);
+        EXPECT_TRUE(a->session.LastSaveWasQuick());
+        ASSERT_TRUE(a->save(3, "r").Done);
+        EXPECT_TRUE(a->session.LastSaveWasQuick());
+        // Past the tick of the file system's clock in which the save wrote: a change in the
+        // same tick would leave the times as they were (Undo would then find it).
+        QThread::msleep(20);
+        c.between(data, a->session.BackupPath());
+        const QByteArray before = ReadBytes(data);
+
+        ASSERT_TRUE(a->save(4, "r").Done);
+        EXPECT_EQ(a->session.LastSaveWasQuick(), c.quick);
+        EXPECT_EQ(ReadBytes(data), before + row(4, "r"));
+        ASSERT_TRUE(a->save(5, "r").Done);
+        EXPECT_TRUE(a->session.LastSaveWasQuick()) << "quick again once the file is known";
+        EXPECT_EQ(ReadBytes(data), before + row(4, "r") + row(5, "r"));
+
+        ASSERT_TRUE(a->session.Undo().Done);
+        EXPECT_EQ(ReadBytes(data), before + row(4, "r"));
+        EXPECT_EQ(ReadBytes(a->session.BackupPath()), before + row(4, "r"));
+        EXPECT_FALSE(a->session.UndoAvailable());
+        // After an undo the file is new: the next save reads it, and the one after is quick.
+        ASSERT_TRUE(a->save(6, "r").Done);
+        EXPECT_FALSE(a->session.LastSaveWasQuick());
+        ASSERT_TRUE(a->save(7, "r").Done);
+        EXPECT_TRUE(a->session.LastSaveWasQuick());
+        ASSERT_TRUE(a->session.Undo().Done);
+        EXPECT_EQ(ReadBytes(data), before + row(4, "r") + row(6, "r"));
+    }
+}
+
+// A change made between two saves that the file's times do not show (in the same tick of the
+// file system's clock as the save) is still never undone over: the backup is then of the file
+// as the program left it, and Undo compares the whole file with that before it restores.
+TEST_F(DataFileOnDisk, AChangeTheTimesDoNotShowIsFoundByUndo) {
+    createAndSave(2);
+    ASSERT_TRUE(a->save(3, "r").Done);
+    // The change of a quick edit, made to look untouched: same size, same times.
+    struct stat was {};
+    ASSERT_EQ(::stat(QFile::encodeName(data).constData(), &was), 0);
+    QByteArray bytes = ReadBytes(data);
+    bytes.replace("1\t1\t0\tr", "8\t8\t0\tr");
+    {
+        QFile file(data);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        file.write(bytes);
+    }
+    const timespec times[2] = {was.st_atim, was.st_mtim};
+    ::utimensat(AT_FDCWD, QFile::encodeName(data).constData(), times, 0);
+    ASSERT_TRUE(a->save(4, "r").Done); // quick or not, the row goes in
+    EXPECT_EQ(ReadBytes(data), bytes + row(4, "r"));
+    const DataFileOutcome undone = a->session.Undo();
+    if (a->session.LastSaveWasQuick()) {
+        EXPECT_FALSE(undone.Done);
+        EXPECT_TRUE(undone.Message.contains("has changed")) << undone.Message.toStdString();
+        EXPECT_EQ(ReadBytes(data), bytes + row(4, "r"));
+    } else {
+        EXPECT_TRUE(undone.Done);
+        EXPECT_EQ(ReadBytes(data), bytes);
+    }
 }
 
 // The backup is this program's own: a private folder (made private when it was not),
@@ -373,8 +514,12 @@ TEST_F(DataFileOnDisk, AFullDiskAtEveryStepLosesNothing) {
 
     // 300 rows, then a disk with no block left: the next row still fits in the file's last
     // block, its backup does not. The row goes in; Undo is unavailable and the user told.
+    // (The file is touched by another program first, so that the save copies it whole for the
+    // backup: a backup brought on by the row before would fit in its own last block too.)
     createAndSave(300);
     const QByteArray rows300 = ReadBytes(data);
+    QThread::msleep(20);
+    ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(data).constData(), nullptr, 0), 0);
     disk.Fill();
     DataFileOutcome saved = a->save(301, "x");
     EXPECT_TRUE(saved.Done);

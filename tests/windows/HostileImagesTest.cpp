@@ -8,6 +8,7 @@
 #include "platform/QtClipboard.h"
 #include "support/Form1Fixture.h"
 #include "support/FuzzInputs.h"
+#include "support/PinnedImageLimit.h"
 
 #include <QClipboard>
 #include <QDataStream>
@@ -50,7 +51,10 @@ long PeakMemoryMb() {
     return usage.ru_maxrss / 1024;
 }
 
+// The oversized files are refused under the limit the fuzz target uses, on any machine: their
+// sizes lie between a few hundred megabytes and gigabytes.
 TEST(HostileImages, EachIsRefusedOrDecodesToItsTrueSize) {
+    const PinnedImageLimit limit;
     const std::map<QString, QString> expected = ExpectedOutcomes();
     ASSERT_GE(expected.size(), 20u);
     const long peakBefore = PeakMemoryMb();
@@ -85,6 +89,7 @@ TEST(HostileImages, EachIsRefusedOrDecodesToItsTrueSize) {
 }
 
 TEST(HostileImages, EverySeedAndKeptInputPassesTheImageTargetsChecks) {
+    const PinnedImageLimit limit;
     const QStringList inputs = FuzzInputs("image_loading");
     EXPECT_FALSE(inputs.isEmpty());
     for (const QString& path : inputs) {
@@ -130,7 +135,63 @@ TEST(HostileImages, PixelsARunLengthFileSkipsTakeTheFirstPaletteColour) {
     }
 }
 
-class HostileImagesInTheWindow : public Form1Fixture {};
+// A picture within the memory limit opens in its own pixel format, whatever its size; one
+// beyond it, or with a side longer than a window can show, is refused before it is decoded, by a
+// message that names the limit.
+TEST(HostileImages, ARefusalNamesTheLimitThatRefusedIt) {
+    const PinnedImageLimit limit(1024 * 1024);
+    const QTemporaryDir dir;
+    const auto saved = [&dir](const char* name, QSize size, QImage::Format format) {
+        QImage image(size, format);
+        image.fill(Qt::gray);
+        const QString path = dir.filePath(name);
+        EXPECT_TRUE(image.save(path));
+        return path;
+    };
+    const struct {
+        const char* what;
+        QString path;
+        QImage::Format format; // Format_Invalid: refused
+        QString says;
+    } cases[] = {
+        {"grey within",
+         saved("grey.png", {1024, 1024}, QImage::Format_Grayscale8),
+         QImage::Format_Grayscale8,
+         {}},
+        {"grey beyond", saved("grey-beyond.png", {1024, 1025}, QImage::Format_Grayscale8),
+         QImage::Format_Invalid, "the memory limit for a picture is 1.0 MB"},
+        {"colour within",
+         saved("rgb.png", {512, 512}, QImage::Format_RGB32),
+         QImage::Format_RGB32,
+         {}},
+        {"colour beyond", saved("rgb-beyond.png", {600, 600}, QImage::Format_RGB32),
+         QImage::Format_Invalid, "It would take 1.4 MB of memory"},
+        {"side beyond", kImages + "/rle4-too-wide.bmp", QImage::Format_Invalid,
+         "It is 10000000 x 1 pixels, and no side may be longer than 8388607 pixels."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QString error;
+        const QImage image = LoadImageFile(c.path, &error);
+        if (c.format == QImage::Format_Invalid) {
+            EXPECT_TRUE(image.isNull());
+            EXPECT_TRUE(error.startsWith("The image is too large to be shown. "))
+                << error.toStdString();
+            EXPECT_TRUE(error.contains(c.says)) << error.toStdString();
+        } else {
+            EXPECT_EQ(image.format(), c.format);
+            EXPECT_TRUE(error.isEmpty()) << error.toStdString();
+        }
+        QString fromMemory;
+        EXPECT_EQ(LoadImageData(ReadBytes(c.path), {}, &fromMemory).isNull(), image.isNull());
+        EXPECT_EQ(fromMemory, error);
+    }
+}
+
+class HostileImagesInTheWindow : public Form1Fixture {
+protected:
+    PinnedImageLimit limit;
+};
 
 TEST_F(HostileImagesInTheWindow, ARefusedFileKeepsThePictureShown) {
     ASSERT_TRUE(start());
@@ -160,6 +221,32 @@ TEST_F(HostileImagesInTheWindow, ARefusedFileKeepsThePictureShown) {
         EXPECT_EQ(fake.messages.shown.size(), messages + 1);
         EXPECT_EQ(ui(form).Picture2->Picture().size(), QSize(120, 80));
     }
+}
+
+// The message of a picture beyond the memory limit names that limit, opened from outside (the
+// command line, a drop) or read again; the picture shown stays.
+TEST_F(HostileImagesInTheWindow, TheMessageOfAPictureBeyondTheLimitNamesIt) {
+    ASSERT_TRUE(start());
+    QImage large(1200, 1000, QImage::Format_Grayscale8);
+    large.fill(0x40);
+    const QString big = xdg.root() + "/big.png";
+    ASSERT_TRUE(large.save(big));
+    ASSERT_TRUE(form->OpenImageFile(big)); // within the fuzz target's limit
+
+    const PinnedImageLimit oneMegabyte(1024 * 1024);
+    const QString names = "It would take 1.1 MB of memory, and the memory limit for a picture "
+                          "is 1.0 MB on this machine now.";
+    ui(form).Reroad->trigger();
+    ASSERT_EQ(fake.messages.shown.size(), 1);
+    EXPECT_TRUE(fake.messages.shown.last().text.contains(names))
+        << fake.messages.shown.last().text.toStdString();
+    EXPECT_EQ(ui(form).Picture2->Picture().size(), QSize(1200, 1000));
+
+    EXPECT_FALSE(form->OpenImageFile(big));
+    ASSERT_EQ(fake.messages.shown.size(), 2);
+    EXPECT_TRUE(fake.messages.shown.last().text.contains(names))
+        << fake.messages.shown.last().text.toStdString();
+    EXPECT_EQ(ui(form).Picture2->Picture().size(), QSize(1200, 1000));
 }
 
 // Every hostile image, opened as a file and pasted through the real clipboard under the type

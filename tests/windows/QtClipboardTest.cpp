@@ -3,6 +3,7 @@
 #include "platform/QtClipboard.h"
 #include "support/Files.h"
 #include "support/Images.h"
+#include "support/PinnedImageLimit.h"
 
 #include <QBuffer>
 #include <QClipboard>
@@ -43,6 +44,7 @@ protected:
         QGuiApplication::clipboard()->setMimeData(data);
     }
 
+    testing_support::PinnedImageLimit limit; // the hostile pictures are refused on any machine
     QtClipboard clipboard;
 };
 

@@ -43,7 +43,11 @@ first_save "$DATA"
 row 4500 4500 0 A1 >>"$WORK/expected.txt"
 same_bytes "$DATA" "$WORK/expected.txt" "the first row"
 
-# A full disk: the row still fits in the file's last block, its backup does not.
+# A full disk: the row still fits in the file's last block, its backup does not. (The file is
+# touched by another program first, so that the save copies it whole for the backup: a backup
+# brought on by the row before would fit in its own last block too.)
+sleep 0.1
+touch "$DATA"
 dd if=/dev/zero of="$DISK/fill" bs=4096 2>/dev/null || true
 dd if=/dev/zero of="$DISK/fill" bs=1 oflag=append conv=notrunc 2>/dev/null || true
 measure 60 40 60 280
