@@ -6,6 +6,7 @@
 //
 //   large_picture_bench
 #include "BenchWindow.h"
+#include "ProcessMemory.h"
 #include "display/ScaledImage.h"
 #include "platform/ImageLimits.h"
 #include "platform/ImageLoader.h"
@@ -25,31 +26,6 @@ using bench::nowMs;
 
 constexpr QSize kSize(20000, 15000);
 constexpr double MiB = 1024.0 * 1024.0;
-
-// A field of this process's /proc status in MiB (VmRSS, VmHWM).
-double statusMiB(const char* field) {
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly)) {
-        return 0;
-    }
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith(field)) {
-            return line.mid(qsizetype(std::strlen(field)))
-                       .trimmed()
-                       .split(' ')
-                       .value(0)
-                       .toDouble() /
-                   1024.0;
-        }
-    }
-    return 0;
-}
-
-// Starts a new peak (VmHWM) at what is resident now; false where the kernel does not allow it.
-bool resetPeak() {
-    QFile refs(QStringLiteral("/proc/self/clear_refs"));
-    return refs.open(QIODevice::WriteOnly) && refs.write("5") == 1;
-}
 
 // A scan-like picture: bands with a texture of 64-pixel squares, which compresses as a scan
 // of a drawing does.

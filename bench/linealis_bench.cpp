@@ -10,6 +10,7 @@
 // this process (the X server's own work is not counted) and, beside them, the time until the
 // pixels are on the screen.
 #include "BenchWindow.h"
+#include "ProcessMemory.h"
 #include "display/LineControl.h"
 #include "display/PictureBox.h"
 #include "display/ScaledImage.h"
@@ -67,31 +68,6 @@ Cost medianCost(int runs, const std::function<void(int)>& work) {
         wall.push_back(cost.wall);
     }
     return {median(cpu), median(wall)};
-}
-
-// A field of this process's /proc status in MiB (VmRSS, VmHWM).
-double statusMiB(const char* field) {
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly)) {
-        return 0;
-    }
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith(field)) {
-            return line.mid(qsizetype(std::strlen(field)))
-                       .trimmed()
-                       .split(' ')
-                       .value(0)
-                       .toDouble() /
-                   1024.0;
-        }
-    }
-    return 0;
-}
-
-// Starts a new peak (VmHWM) at what is resident now; false where the kernel does not allow it.
-bool resetPeak() {
-    QFile refs(QStringLiteral("/proc/self/clear_refs"));
-    return refs.open(QIODevice::WriteOnly) && refs.write("5") == 1;
 }
 
 QImage patterned(QSize size, QImage::Format format) {

@@ -567,6 +567,26 @@ void PictureBox::paintPiece(uchar* bits, qsizetype stride, const QRect& area,
     }
 }
 
+namespace {
+
+// The image `engine` paints into when it is a plain 32-bit one that can be written directly;
+// null otherwise.
+const QImage* plainTarget(QPaintEngine* engine) {
+    QPaintDevice* device = engine != nullptr ? engine->paintDevice() : nullptr;
+    if (device == nullptr || device->devType() != QInternal::Image) {
+        return nullptr;
+    }
+    const auto* target = static_cast<const QImage*>(device);
+    const QImage::Format format = target->format();
+    if (format != QImage::Format_RGB32 && format != QImage::Format_ARGB32 &&
+        format != QImage::Format_ARGB32_Premultiplied) {
+        return nullptr;
+    }
+    return target;
+}
+
+} // namespace
+
 bool PictureBox::paintInPlace(QPainter& painter, const QRegion& region, bool toWindow,
                               bool withLines) {
     // When the painter draws straight into a plain 32-bit image at whole-pixel offsets (the
@@ -574,14 +594,8 @@ bool PictureBox::paintInPlace(QPainter& painter, const QRegion& region, bool toW
     // lines are written into that image directly, with nothing of the painter's machinery per
     // row (a move that only changed lines does not come here: it inverts them in place).
     QPaintEngine* engine = painter.paintEngine();
-    QPaintDevice* device = engine != nullptr ? engine->paintDevice() : nullptr;
-    if (device == nullptr || device->devType() != QInternal::Image) {
-        return false;
-    }
-    const auto* target = static_cast<const QImage*>(device);
-    const QImage::Format format = target->format();
-    if (format != QImage::Format_RGB32 && format != QImage::Format_ARGB32 &&
-        format != QImage::Format_ARGB32_Premultiplied) {
+    const QImage* target = plainTarget(engine);
+    if (target == nullptr) {
         return false;
     }
     const QTransform transform = painter.deviceTransform();
@@ -631,14 +645,8 @@ bool PictureBox::paintScaled(QPainter& painter, const QRegion& region, bool with
     // Only where the painter draws into a plain 32-bit image at a display scale above 1 (the
     // window's backing store, or an image the window is rendered into at that scale).
     QPaintEngine* engine = painter.paintEngine();
-    QPaintDevice* device = engine != nullptr ? engine->paintDevice() : nullptr;
-    if (device == nullptr || device->devType() != QInternal::Image) {
-        return false;
-    }
-    const auto* target = static_cast<const QImage*>(device);
-    const QImage::Format format = target->format();
-    if (format != QImage::Format_RGB32 && format != QImage::Format_ARGB32 &&
-        format != QImage::Format_ARGB32_Premultiplied) {
+    const QImage* target = plainTarget(engine);
+    if (target == nullptr) {
         return false;
     }
     const QTransform transform = painter.deviceTransform();

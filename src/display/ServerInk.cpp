@@ -13,13 +13,21 @@ struct ServerInk::State {
     std::vector<xcb_rectangle_t> wire;
 };
 
-std::unique_ptr<ServerInk> ServerInk::ForThisDisplay() {
+xcb_connection_t* ToolkitXcbConnection() {
     if (QGuiApplication::platformName() != QLatin1String("xcb")) {
         return nullptr;
     }
     auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
     xcb_connection_t* connection = x11 != nullptr ? x11->connection() : nullptr;
     if (connection == nullptr || xcb_connection_has_error(connection) != 0) {
+        return nullptr;
+    }
+    return connection;
+}
+
+std::unique_ptr<ServerInk> ServerInk::ForThisDisplay() {
+    xcb_connection_t* connection = ToolkitXcbConnection();
+    if (connection == nullptr) {
         return nullptr;
     }
     auto state = std::make_unique<State>();

@@ -8,6 +8,12 @@
 #include <memory>
 #include <vector>
 
+struct xcb_connection_t;
+
+// The X connection of the toolkit, or null when the program does not run on xcb (or the
+// connection broke).
+xcb_connection_t* ToolkitXcbConnection();
+
 class ServerInk {
 public:
     // The ink of this program's X connection, or null when it does not run on xcb.

@@ -1,7 +1,7 @@
 #include "display/ServerPointer.h"
 
-#include <QGuiApplication>
-#include <QtGui/qguiapplication_platform.h>
+#include "display/ServerInk.h"
+
 #include <cstdlib>
 
 #include <xcb/xcb.h>
@@ -11,12 +11,8 @@ struct ServerPointer::State {
 };
 
 std::unique_ptr<ServerPointer> ServerPointer::ForThisDisplay() {
-    if (QGuiApplication::platformName() != QLatin1String("xcb")) {
-        return nullptr;
-    }
-    auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
-    xcb_connection_t* connection = x11 != nullptr ? x11->connection() : nullptr;
-    if (connection == nullptr || xcb_connection_has_error(connection) != 0) {
+    xcb_connection_t* connection = ToolkitXcbConnection();
+    if (connection == nullptr) {
         return nullptr;
     }
     auto state = std::make_unique<State>();
