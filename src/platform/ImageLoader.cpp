@@ -97,7 +97,9 @@ namespace {
 // length, which the BMP checks need. Files and the clipboard's bytes come through here alike.
 QImage Decode(QImageReader& reader, QByteArrayView head, qint64 dataSize, QString* error) {
     reader.setAllocationLimit(kImageAllocationLimitMb);
-    reader.setAutoTransform(false);
+    // Pictures are shown upright, as their EXIF or TIFF orientation says. The checks of the
+    // size below hold either way round: they treat both sides alike.
+    reader.setAutoTransform(true);
     const QSize size = reader.size();
     if (!reader.canRead() || (size.isValid() && size.isEmpty())) {
         Fail(error, QStringLiteral("The data is not an image that can be read: %1")
