@@ -120,6 +120,9 @@ void ScaleCommands::mnuResolutionScale_Click() {
     QInputDialog dialog(window_);
     dialog.setObjectName(QStringLiteral("ResolutionScale"));
     dialog.setWindowTitle(QStringLiteral("Linealis"));
+    // A title and a close button only, as the program's other dialogs.
+    dialog.setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::WindowCloseButtonHint);
     dialog.setLabelText(QStringLiteral("The picture states %1.\nGive its lengths in:")
                             .arg(DescribeResolution(resolution_)));
     dialog.setComboBoxItems(units);

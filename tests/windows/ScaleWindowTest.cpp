@@ -254,6 +254,7 @@ protected:
     void fromResolution(const char* unit, const char* action = "mnuResolutionScale") {
         whenModal<QInputDialog>([unit](QInputDialog* d) {
             EXPECT_EQ(d->comboBoxItems(), QStringList({"mm", "cm", "in"}));
+            EXPECT_FALSE(d->windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
             d->setTextValue(QString::fromLatin1(unit));
             d->accept();
         });
