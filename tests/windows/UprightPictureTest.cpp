@@ -66,7 +66,8 @@ QSize UprightSize(QSize stored, int orientation) {
     return orientation >= 5 ? stored.transposed() : stored;
 }
 
-// A JPEG file of `image` with an EXIF block that gives its orientation.
+// A JPEG file of `image`, at its best quality so that the blocks keep their colours, with an
+// EXIF block that gives its orientation.
 QByteArray JpegWithOrientation(const QImage& image, int orientation) {
     QByteArray jpeg;
     QBuffer buffer(&jpeg);
@@ -74,15 +75,10 @@ QByteArray JpegWithOrientation(const QImage& image, int orientation) {
     QImageWriter writer(&buffer, "jpeg");
     writer.setQuality(100);
     EXPECT_TRUE(writer.write(image));
-    const char tiff[] = {'I',  'I',  42, 0, 8, 0, 0, 0, // header, directory at 8
-                         1,    0,                       // one entry
-                         0x12, 0x01, 3,  0, 1, 0, 0, 0, char(orientation), 0, 0, 0, // orientation
-                         0,    0,    0,  0}; // no next directory
-    const QByteArray exif = QByteArray("Exif\0\0", 6) + QByteArray(tiff, sizeof tiff);
-    const int length = int(exif.size()) + 2;
-    const QByteArray segment =
-        QByteArray("\xff\xe1", 2) + char(length >> 8) + char(length & 0xff) + exif;
-    return jpeg.left(2) + segment + jpeg.mid(2);
+    // The EXIF block of a picture of the default quality, put into this one.
+    const QByteArray withExif = JpegWithExifOrientation(image, orientation);
+    const int exifLength = (uchar(withExif[4]) << 8 | uchar(withExif[5])) + 2;
+    return jpeg.left(2) + withExif.mid(2, exifLength) + jpeg.mid(2);
 }
 
 QImageIOHandler::Transformations FromExif(int orientation) {
