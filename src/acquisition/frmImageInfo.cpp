@@ -19,7 +19,8 @@ QString shortest(double value) {
 } // namespace
 
 frmImageInfo::frmImageInfo(const SettingsModule& settings, const QString& fileTitle,
-                           const ISystemInfo& system, QWidget* parent)
+                           const ISystemInfo& system, QWidget* parent,
+                           const std::optional<StatedResolution>& resolution)
     : QDialog(parent) {
     setObjectName(QStringLiteral("frmImageInfo"));
     setWindowTitle(QStringLiteral("Information of image"));
@@ -47,17 +48,20 @@ frmImageInfo::frmImageInfo(const SettingsModule& settings, const QString& fileTi
     txtFN = label("txtFN", QString(), px(2700, 180, 2535, 375));
     txtInfo = label("txtInfo", QString(), px(2700, 780, 2595, 375));
     txtMagnify = label("txtMagnify", QString(), px(2700, 1380, 2595, 375));
+    Label4 = label("Label4", QStringLiteral("Resolution :"), px(60, 1980, 2475, 375));
+    txtResolution =
+        label("txtResolution", DescribeResolution(resolution), px(2700, 1980, 2595, 375));
 
     Command1 = new QPushButton(QStringLiteral("&OK"), this);
     Command1->setObjectName(QStringLiteral("Command1"));
-    Command1->setGeometry(px(2160, 2040, 1275, 495));
+    Command1->setGeometry(px(2160, 2640, 1275, 495)); // below the resolution's line
     Command1->setDefault(true);
     connect(Command1, &QPushButton::clicked, this, &frmImageInfo::Command1_Click);
 
     Form_Load(settings, fileTitle, system);
 
     // Grow to whatever the texts need, never below the design size.
-    QSize client(int(std::lround(5385 / tx)), int(std::lround(2655 / ty)));
+    QSize client(int(std::lround(5385 / tx)), int(std::lround(3255 / ty)));
     for (const QWidget* child : findChildren<QWidget*>()) {
         client =
             client.expandedTo(QSize(child->geometry().right() + 8, child->geometry().bottom() + 8));

@@ -1,8 +1,11 @@
 // The image information dialog: the file opened last, the image's size in pixels and the
-// magnification in effect.
+// magnification in effect, and the resolution the picture states.
 #pragma once
 
+#include "acquisition/PictureResolution.h"
+
 #include <QDialog>
+#include <optional>
 
 class QLabel;
 class QPushButton;
@@ -13,7 +16,8 @@ class frmImageInfo : public QDialog {
     Q_OBJECT
 public:
     frmImageInfo(const SettingsModule& settings, const QString& fileTitle,
-                 const ISystemInfo& system, QWidget* parent = nullptr);
+                 const ISystemInfo& system, QWidget* parent = nullptr,
+                 const std::optional<StatedResolution>& resolution = std::nullopt);
 
     QLabel* Label2 = nullptr;
     QLabel* txtFN = nullptr;
@@ -21,6 +25,8 @@ public:
     QLabel* txtInfo = nullptr;
     QLabel* Label3 = nullptr;
     QLabel* txtMagnify = nullptr;
+    QLabel* Label4 = nullptr; // the resolution, below the written lines
+    QLabel* txtResolution = nullptr;
     QPushButton* Command1 = nullptr;
 
     void Command1_Click();

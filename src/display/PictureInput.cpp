@@ -9,7 +9,27 @@
 #include "platform/SystemInfo.h"
 #include "settings/SettingsModule.h"
 
+#include <QFile>
 #include <cmath>
+#include <memory>
+
+namespace {
+
+// What the file at `path` states of its resolution. Mapped rather than read: a TIFF's tags may
+// lie at its end, and only the pages looked at are read.
+std::optional<StatedResolution> FileResolution(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        return std::nullopt;
+    }
+    if (const uchar* mapped = file.map(0, file.size())) {
+        return ReadStatedResolution(
+            QByteArrayView(reinterpret_cast<const char*>(mapped), file.size()));
+    }
+    return ReadStatedResolution(file.read(1 << 20));
+}
+
+} // namespace
 
 QString PictureInput::CancelledText() {
     return QStringLiteral("Reading the picture was cancelled.");
@@ -17,8 +37,15 @@ QString PictureInput::CancelledText() {
 
 bool PictureInput::FromFile(const QString& path, QString* error) {
     // Away from the window's thread: a large picture takes seconds to decode.
-    const DecodedPicture decoded = DecodeAwayFromWindow(
-        box_.window(), [path](QString* why) { return LoadImageFile(path, why); });
+    auto resolution = std::make_shared<std::optional<StatedResolution>>();
+    const DecodedPicture decoded =
+        DecodeAwayFromWindow(box_.window(), [path, resolution](QString* why) {
+            QImage image = LoadImageFile(path, why);
+            if (!image.isNull()) {
+                *resolution = FileResolution(path);
+            }
+            return image;
+        });
     if (decoded.cancelled) {
         return Fail(error, CancelledText());
     }
@@ -34,6 +61,10 @@ bool PictureInput::FromFile(const QString& path, QString* error) {
     }
     settings_.ImageSource = ImageSource::File;
     keptOnly_ = false;
+    resolution_ = *resolution;
+    if (Shown) {
+        Shown();
+    }
     return true;
 }
 
@@ -47,13 +78,24 @@ bool PictureInput::FromClipboard() {
     }
     settings_.ImageSource = ImageSource::Clipboard;
     keptOnly_ = false;
+    resolution_.reset();
+    if (Shown) {
+        Shown();
+    }
     return true;
 }
 
 bool PictureInput::FromData(const QByteArray& bytes) {
     const DecodedPicture decoded = DecodeAwayFromWindow(
         box_.window(), [bytes](QString* why) { return LoadImageData(bytes, {}, why); });
-    return !decoded.cancelled && FromPicture(decoded.image);
+    if (decoded.cancelled || !FromPicture(decoded.image)) {
+        return false;
+    }
+    resolution_ = ReadStatedResolution(bytes);
+    if (Shown) {
+        Shown();
+    }
+    return true;
 }
 
 bool PictureInput::FromPicture(const QImage& image) {
@@ -63,6 +105,10 @@ bool PictureInput::FromPicture(const QImage& image) {
     // Once a picture has come, the image source never returns to none.
     settings_.ImageSource = ImageSource::Clipboard;
     keptOnly_ = true;
+    resolution_.reset();
+    if (Shown) {
+        Shown();
+    }
     return true;
 }
 

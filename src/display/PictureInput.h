@@ -3,8 +3,12 @@
 // magnification. A picture that cannot be read or shown leaves the one shown in place.
 #pragma once
 
+#include "acquisition/PictureResolution.h"
+
 #include <QByteArray>
 #include <QString>
+#include <functional>
+#include <optional>
 
 class IClipboard;
 class ISystemInfo;
@@ -48,6 +52,12 @@ public:
     // What the user is told when the file of the picture shown cannot be read again.
     static QString ReloadFailureText(const QString& path, const QString& error, bool rescaled);
 
+    // The resolution the bytes of the picture shown state (a file's or a drop's); nothing for
+    // a picture from the clipboard or the screen.
+    const std::optional<StatedResolution>& Resolution() const { return resolution_; }
+    // Called after each new picture is shown.
+    std::function<void()> Shown;
+
 private:
     bool Show(const QImage& picture);
 
@@ -56,4 +66,5 @@ private:
     ISystemInfo& system_;
     PictureBox& box_;
     bool keptOnly_ = false;
+    std::optional<StatedResolution> resolution_;
 };

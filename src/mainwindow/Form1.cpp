@@ -76,6 +76,7 @@ Form1::Form1(SettingsModule& settings, PlatformServices& platform, QWidget* pare
                               this);
     // The scale's items follow the magnifier's at the ends of Edit and of the pop-up.
     scales_ = new ScaleCommands(settings_, platform_, Measure, menuBar(), Edit, RightClick, this);
+    input_->Shown = [this] { scales_->SetPictureResolution(input_->Resolution()); };
     // Then the capture of the screen, taken as a pasted picture that starts a new measurement.
     new ScreenCaptureCommand(settings_, platform_, Edit, RightClick, this,
                              [this](const QImage& picture) {
@@ -830,7 +831,8 @@ void Form1::mnuHelp_Click() {
 }
 
 void Form1::mnuInfo_Click() {
-    frmImageInfo dialog(settings_, CommonDialog1.FileTitle, platform_.system, this);
+    frmImageInfo dialog(settings_, CommonDialog1.FileTitle, platform_.system, this,
+                        input_->Resolution());
     dialog.exec();
 }
 

@@ -7,9 +7,12 @@
 #include "settings/SettingsModule.h"
 
 #include <QAction>
+#include <QInputDialog>
 #include <QLocale>
 #include <QMenu>
 #include <QMenuBar>
+#include <QStringList>
+#include <algorithm>
 
 namespace {
 
@@ -30,7 +33,7 @@ ScaleCommands::ScaleCommands(SettingsModule& settings, PlatformServices& platfor
     , measure_(measure)
     , window_(window) {
     const auto add = [this](QMenu* menu, QAction*& separator, QAction*& set, QAction*& clear,
-                            const char* prefix) {
+                            QAction*& fromResolution, const char* prefix) {
         separator = menu->addSeparator();
         separator->setObjectName(QStringLiteral("bar%1Scale").arg(QLatin1String(prefix)));
         set = menu->addAction(QStringLiteral("Set s&cale from the distance..."));
@@ -41,9 +44,16 @@ ScaleCommands::ScaleCommands(SettingsModule& settings, PlatformServices& platfor
         connect(clear, &QAction::triggered, this, &ScaleCommands::mnuClearScale_Click);
         set->setEnabled(false); // until a result is shown
         clear->setEnabled(false);
+        fromResolution =
+            menu->addAction(QStringLiteral("Set scale from the picture's &resolution..."));
+        fromResolution->setObjectName(
+            QStringLiteral("mnu%1ResolutionScale").arg(QLatin1String(prefix)));
+        connect(fromResolution, &QAction::triggered, this,
+                &ScaleCommands::mnuResolutionScale_Click);
+        fromResolution->setEnabled(false); // until a picture states its resolution
     };
-    add(edit, barScale, mnuScale, mnuClearScale, "");
-    add(popup, barRScale, mnuRScale, mnuRClearScale, "R");
+    add(edit, barScale, mnuScale, mnuClearScale, mnuResolutionScale, "");
+    add(popup, barRScale, mnuRScale, mnuRClearScale, mnuRResolutionScale, "R");
 
     // A view of the last result without a command, like the three before it.
     mnuLength = bar->addAction(QString());
@@ -72,12 +82,63 @@ void ScaleCommands::mnuScale_Click() {
         return;
     }
     ApplyScale(dialog.Chosen());
+    KeepScale();
+}
+
+void ScaleCommands::KeepScale() {
     if (!WriteScale(settings_.IniPath, scale_)) {
         platform_.messages.ShowMessage(
             window_, QStringLiteral("The scale could not be saved to %1.\n\nIt applies until "
                                     "Linealis ends.")
                          .arg(settings_.IniPath));
     }
+}
+
+void ScaleCommands::SetPictureResolution(const std::optional<StatedResolution>& resolution) {
+    resolution_ = resolution;
+    const bool stated = resolution_ && resolution_->HasLength();
+    mnuResolutionScale->setEnabled(stated);
+    mnuRResolutionScale->setEnabled(stated);
+}
+
+void ScaleCommands::mnuResolutionScale_Click() {
+    if (!resolution_ || !resolution_->HasLength()) {
+        return;
+    }
+    QString why;
+    if (!resolution_->IsSingle()) {
+        ScaleFromResolution(*resolution_, QStringLiteral("mm"), &why);
+        platform_.messages.ShowMessage(window_, why);
+        return;
+    }
+    QStringList units;
+    for (const char16_t* unit : kResolutionScaleUnits) {
+        units << QString::fromUtf16(unit);
+    }
+    // The unit of the scale in use is offered first when it is one of these.
+    const qsizetype current = scale_ ? units.indexOf(scale_->Unit) : -1;
+    QInputDialog dialog(window_);
+    dialog.setObjectName(QStringLiteral("ResolutionScale"));
+    dialog.setWindowTitle(QStringLiteral("Linealis"));
+    // A title and a close button only, as the program's other dialogs.
+    dialog.setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::WindowCloseButtonHint);
+    dialog.setLabelText(QStringLiteral("The picture states %1.\nGive its lengths in:")
+                            .arg(DescribeResolution(resolution_)));
+    dialog.setComboBoxItems(units);
+    dialog.setComboBoxEditable(false);
+    dialog.setTextValue(units.value(std::max<qsizetype>(current, 0)));
+    if (dialog.exec() != QDialog::Accepted) {
+        return;
+    }
+    const std::optional<LengthScale> scale =
+        ScaleFromResolution(*resolution_, dialog.textValue(), &why);
+    if (!scale) {
+        platform_.messages.ShowMessage(window_, why);
+        return;
+    }
+    ApplyScale(scale);
+    KeepScale();
 }
 
 void ScaleCommands::mnuClearScale_Click() {

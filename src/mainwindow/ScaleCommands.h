@@ -4,6 +4,7 @@
 // in lq.ini and stays when the picture is replaced.
 #pragma once
 
+#include "acquisition/PictureResolution.h"
 #include "records/Scale.h"
 
 #include <QObject>
@@ -32,6 +33,10 @@ public:
     QAction* mnuRScale = nullptr;
     QAction* mnuRClearScale = nullptr;
     QAction* mnuLength = nullptr;
+    // "Set scale from the picture's &resolution...", right after "C&lear scale": enabled while
+    // the picture shown states a resolution with a unit.
+    QAction* mnuResolutionScale = nullptr;
+    QAction* mnuRResolutionScale = nullptr;
 
     // Takes the scale kept in lq.ini (at start-up, once the settings file is known).
     void Load();
@@ -44,9 +49,14 @@ public:
 
     void mnuScale_Click();
     void mnuClearScale_Click();
+    void mnuResolutionScale_Click();
+
+    // A new picture is shown, stating `resolution` or not.
+    void SetPictureResolution(const std::optional<StatedResolution>& resolution);
 
 private:
     void ApplyScale(const std::optional<LengthScale>& scale);
+    void KeepScale();
     void ShowLength();
 
     SettingsModule& settings_;
@@ -54,5 +64,6 @@ private:
     const MeasureLogic& measure_;
     QWidget* window_;
     std::optional<LengthScale> scale_;
-    bool hasResult_ = false; // a result was shown in this run
+    std::optional<StatedResolution> resolution_; // of the picture shown
+    bool hasResult_ = false;                     // a result was shown in this run
 };

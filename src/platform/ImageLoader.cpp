@@ -120,7 +120,9 @@ QImage Decode(QImageReader& reader, QByteArrayView head, qint64 dataSize, QStrin
             std::min<qint64>(decoderLimit / (1024 * 1024) + 1, std::numeric_limits<int>::max())));
     };
     limitDecoders();
-    reader.setAutoTransform(false);
+    // Pictures are shown upright, as their EXIF or TIFF orientation says. The checks of the
+    // size below hold either way round: they treat both sides alike.
+    reader.setAutoTransform(true);
     const QSize size = reader.size();
     if (!reader.canRead() || (size.isValid() && size.isEmpty())) {
         Fail(error, QStringLiteral("The data is not an image that can be read: %1")

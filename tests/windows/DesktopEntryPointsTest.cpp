@@ -320,4 +320,28 @@ TEST_F(DesktopEntryPoints, ADroppedPictureFollowsTheMagnification) {
     EXPECT_TRUE(fake.messages.shown.isEmpty());
 }
 
+// Dropped photo bytes stored sideways are shown upright, and the resolution they state is
+// offered as a scale, as a file's would be; a picture dropped later that states none is not.
+TEST_F(DesktopEntryPoints, ADroppedSidewaysPhotoIsUprightAndOffersItsResolution) {
+    ASSERT_TRUE(start());
+    QImage picture(QSize(90, 50), QImage::Format_RGB32);
+    picture.fill(Qt::darkGreen);
+    picture.setDotsPerMeterX(11811); // written as 300 dpi
+    picture.setDotsPerMeterY(11811);
+    QMimeData photo;
+    photo.setData("image/jpeg", JpegWithExifOrientation(picture, 8));
+    ASSERT_EQ(drop(photo), Qt::CopyAction);
+    EXPECT_EQ(ui(form).Picture2->Picture().size(), QSize(50, 90));
+    QAction* fromResolution = ui(form).named<QAction>("mnuResolutionScale");
+    EXPECT_TRUE(fromResolution->isEnabled());
+
+    QByteArray bare = EncodedImage(QImage(QSize(20, 20), QImage::Format_RGB32), "PNG");
+    bare.remove(bare.indexOf("pHYs") - 4, 21); // the chunk that states a resolution
+    QMimeData plain;
+    plain.setData("image/png", bare);
+    ASSERT_EQ(drop(plain), Qt::CopyAction);
+    EXPECT_EQ(ui(form).Picture2->Picture().size(), QSize(20, 20));
+    EXPECT_FALSE(fromResolution->isEnabled());
+}
+
 } // namespace

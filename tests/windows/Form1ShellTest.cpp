@@ -116,12 +116,12 @@ TEST_F(Form1Shell, MenusHoldTheirItemsInOrderAndResultsStandRightOfAbout) {
     EXPECT_EQ(names(ui(form).Edit->actions()),
               QStringList({"Undo", "mnuRedoraw", "paste", "mnuFromSA", "bar7", "mnuNOTEPAD",
                            "mnuDOPT", "barMagnifier", "mnuMagnifier", "barScale", "mnuScale",
-                           "mnuClearScale", "barCapture", "mnuCapture"}));
-    EXPECT_EQ(
-        names(ui(form).RightClick->actions()),
-        QStringList({"mnuRsource", "rsave", "mnurSnP", "Rpaste", "rreroad", "Ropen", "bar5",
-                     "mnuRreset", "bar6", "mnuRoption", "barRMagnifier", "mnuRMagnifier",
-                     "barRScale", "mnuRScale", "mnuRClearScale", "barRCapture", "mnuRCapture"}));
+                           "mnuClearScale", "mnuResolutionScale", "barCapture", "mnuCapture"}));
+    EXPECT_EQ(names(ui(form).RightClick->actions()),
+              QStringList({"mnuRsource", "rsave", "mnurSnP", "Rpaste", "rreroad", "Ropen", "bar5",
+                           "mnuRreset", "bar6", "mnuRoption", "barRMagnifier", "mnuRMagnifier",
+                           "barRScale", "mnuRScale", "mnuRClearScale", "mnuRResolutionScale",
+                           "barRCapture", "mnuRCapture"}));
     EXPECT_EQ(names(ui(form).about->actions()),
               QStringList({"mnuHelp", "bar4", "mnuInfo", "bar3", "mnuaboutLQ"}));
     for (const char* separator : {"bar", "bar7", "bar5", "bar6", "bar4", "bar3"}) {

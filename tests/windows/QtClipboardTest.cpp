@@ -112,6 +112,23 @@ TEST_F(Clipboard, PictureBytesPutByThisProgramArePastedAsAnotherProgramsAre) {
     }
 }
 
+// A photo stored sideways with its EXIF orientation comes off the clipboard upright.
+TEST_F(Clipboard, SidewaysJpegBytesArePastedUpright) {
+    QImage image(40, 25, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    for (int y = 0; y < 8; ++y) {
+        for (int x = 0; x < 8; ++x) {
+            image.setPixel(x, y, qRgb(0, 0, 0)); // the stored top left corner
+        }
+    }
+    putImageData("image/jpeg", JpegWithExifOrientation(image, 6)); // turn a quarter clockwise
+    QCoreApplication::processEvents();
+    const QImage taken = clipboard.Bitmap();
+    ASSERT_EQ(taken.size(), QSize(25, 40));
+    EXPECT_LT(qGray(taken.pixel(21, 3)), 60); // now at the top right
+    EXPECT_GT(qGray(taken.pixel(3, 3)), 200);
+}
+
 TEST_F(Clipboard, BrokenOrHostileBitmapsGiveNoImage) {
     QImage image(16, 16, QImage::Format_RGB32);
     image.fill(Qt::white);

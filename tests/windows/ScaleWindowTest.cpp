@@ -1,14 +1,19 @@
 // The scale in the main window: the dialog that sets it from the last distance, the length item
 // right of "dY", the commands at the end of the Edit menu and the pop-up, and the scale kept
 // across a new picture and a restart.
+#include "acquisition/frmImageInfo.h"
 #include "dialogs/frmScale.h"
 #include "display/PictureBox.h"
+#include "records/Scale.h"
 #include "support/DialogFixture.h"
 #include "support/Files.h"
 #include "support/Form1Fixture.h"
 
+#include <QBuffer>
 #include <QComboBox>
 #include <QHelpEvent>
+#include <QImageWriter>
+#include <QInputDialog>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QToolTip>
@@ -186,8 +191,9 @@ TEST_F(ScaleInWindow, CommandsFollowTheMenusOwnItemsAfterASeparator) {
         EXPECT_TRUE(menu[at - 1]->isSeparator());
         EXPECT_EQ(menu[at]->text(), "Set s&cale from the distance...");
         EXPECT_EQ(menu[at + 1]->text(), "C&lear scale");
+        EXPECT_EQ(menu[at + 2]->text(), "Set scale from the picture's &resolution...");
         // Only items added later, each after a separator of its own, follow.
-        EXPECT_TRUE(at + 2 == menu.size() || menu[at + 2]->isSeparator());
+        EXPECT_TRUE(at + 3 == menu.size() || menu[at + 3]->isSeparator());
     }
     EXPECT_LT(edit.indexOf(ui(form).mnuDOPT), edit.indexOf(item("mnuScale")) - 1);
 }
@@ -211,6 +217,124 @@ TEST_F(ScaleInWindow, KeptAcrossARestart) {
     pastePicture();
     measure({0, 0}, {0, 50});
     EXPECT_EQ(length->text(), "= 2.50 in");
+}
+
+// Picture files stating a resolution, written as the toolkit writes them (or with the field
+// that states it changed), and the scale taken from them.
+class ScaleFromResolution : public ScaleInWindow {
+protected:
+    // `image` in `format`, stating `dpmX` × `dpmY` dots per metre.
+    QByteArray encoded(const char* format, int dpmX, int dpmY) {
+        QImage image(QSize(400, 300), QImage::Format_RGB32);
+        image.fill(Qt::white);
+        image.setDotsPerMeterX(dpmX);
+        image.setDotsPerMeterY(dpmY);
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        EXPECT_TRUE(QImageWriter(&buffer, format).write(image));
+        return bytes;
+    }
+    void open(const QString& name, const QByteArray& bytes) {
+        const QString file = xdg.root() + "/" + name;
+        ASSERT_TRUE(WriteBytes(file, bytes));
+        fake.fileDialogs.answers.push_back(file);
+        ui(form).mnuOpen->trigger();
+        ASSERT_EQ(ui(form).Picture2->Picture().size(), QSize(400, 300));
+    }
+    QString resolutionShown() {
+        QString text;
+        whenModal<frmImageInfo>([&text](frmImageInfo* dialog) {
+            text = dialog->Label4->text() + " " + dialog->txtResolution->text();
+            dialog->Command1->click();
+        });
+        Form1TestAccess::mnuInfo_Click(*form);
+        return text;
+    }
+    void fromResolution(const char* unit, const char* action = "mnuResolutionScale") {
+        whenModal<QInputDialog>([unit](QInputDialog* d) {
+            EXPECT_EQ(d->comboBoxItems(), QStringList({"mm", "cm", "in"}));
+            EXPECT_FALSE(d->windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
+            d->setTextValue(QString::fromLatin1(unit));
+            d->accept();
+        });
+        item(action)->trigger();
+    }
+};
+
+// 300 dpi, as a JPEG states it exactly: 300 pixels are 25.4 mm, 2.54 cm, 1 in, kept in lq.ini
+// as a scale from a known length is.
+TEST_F(ScaleFromResolution, ThreeHundredDpiMakesThreeHundredPixelsAnInch) {
+    startWith("[options]\nMagRate=2\nSloped=0\n");
+    EXPECT_FALSE(item("mnuResolutionScale")->isEnabled()); // the pasted picture states none
+    open("scan.jpg", encoded("jpeg", 11811, 11811));
+    EXPECT_TRUE(item("mnuResolutionScale")->isEnabled());
+    EXPECT_TRUE(item("mnuRResolutionScale")->isEnabled());
+    EXPECT_EQ(resolutionShown(), "Resolution : 300 dpi");
+    measure({50, 20}, {350, 20});
+    EXPECT_EQ(results(), QStringList({"dX=4500", "dY=0", "Dist.=4500"}));
+    QAction* length = item("mnuLength");
+    const struct {
+        const char* unit;
+        double length; // of the 300 pixels
+        const char* shown;
+    } units[] = {
+        {"mm", 25.4, "= 25.400 mm"}, {"cm", 2.54, "= 2.5400 cm"}, {"in", 1, "= 1.0000 in"}};
+    for (const auto& u : units) {
+        SCOPED_TRACE(u.unit);
+        fromResolution(u.unit, u.unit[0] == 'c' ? "mnuRResolutionScale" : "mnuResolutionScale");
+        EXPECT_EQ(length->text(), u.shown);
+        const std::optional<LengthScale> kept = ReadScale(settings.IniPath);
+        ASSERT_TRUE(kept);
+        EXPECT_EQ(kept, ScaleFromDistance(4500, u.length, QString::fromLatin1(u.unit)));
+    }
+    // Measured anew on another picture, the scale stays.
+    pastePicture();
+    EXPECT_FALSE(item("mnuResolutionScale")->isEnabled());
+    measure({0, 0}, {0, 150});
+    EXPECT_EQ(length->text(), "= 0.5000 in");
+}
+
+TEST_F(ScaleFromResolution, OfferedOnlyWhenTheFileStatesAResolution) {
+    startWith("[options]\nMagRate=2\nSloped=0\n");
+    QByteArray png = encoded("png", 11811, 11811);
+    // Without the pHYs chunk (4 bytes of length before its name, 9 of data and 4 of CRC after).
+    QByteArray bare = png;
+    bare.remove(png.indexOf("pHYs") - 4, 21);
+    QByteArray aspect = encoded("jpeg", 11811, 11811);
+    aspect[13] = 0; // the JFIF density's unit: none
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        bool offered;
+        const char* shown;
+    } cases[] = {
+        {"stated.png", png, true, "11811 pixels per metre (300 dpi)"},
+        {"96.bmp", encoded("bmp", 3780, 3780), true, "3780 pixels per metre (96.01 dpi)"},
+        {"bare.png", bare, false, "none stated"},
+        {"aspect.jpg", aspect, false, "none stated (only the pixels' aspect)"},
+        {"wide.png", encoded("png", 11811, 5906), true,
+         "11811 × 5906 pixels per metre (300 × 150.01 dpi)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        open(QString::fromLatin1(c.name), c.bytes);
+        EXPECT_EQ(item("mnuResolutionScale")->isEnabled(), c.offered);
+        EXPECT_EQ(item("mnuRResolutionScale")->isEnabled(), c.offered);
+        EXPECT_EQ(resolutionShown(), QStringLiteral("Resolution : ") + c.shown);
+    }
+    // X and Y differ: no single scale, said so, and no scale set.
+    fake.messages.shown.clear();
+    item("mnuResolutionScale")->trigger();
+    ASSERT_EQ(fake.messages.shown.size(), 1);
+    EXPECT_TRUE(fake.messages.shown[0].text.contains("no single scale"));
+    EXPECT_FALSE(item("mnuLength")->isVisible());
+    EXPECT_FALSE(ReadScale(settings.IniPath));
+    // A 300 dpi PNG (11811 per metre) gives 25.400 mm over 300 pixels too.
+    open("stated.png", png);
+    fromResolution("mm");
+    measure({50, 20}, {350, 20});
+    EXPECT_EQ(item("mnuLength")->text(), "= 25.400 mm");
 }
 
 } // namespace
