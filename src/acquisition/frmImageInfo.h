@@ -15,6 +15,7 @@ public:
     frmImageInfo(const SettingsModule& settings, const QString& fileTitle,
                  const ISystemInfo& system, QWidget* parent = nullptr);
 
+private:
     QLabel* Label2 = nullptr;
     QLabel* txtFN = nullptr;
     QLabel* Label1 = nullptr;
@@ -25,7 +26,6 @@ public:
 
     void Command1_Click();
 
-private:
     void Form_Load(const SettingsModule& settings, const QString& fileTitle,
                    const ISystemInfo& system);
 };

@@ -15,6 +15,7 @@ public:
     aboutDialog(const SettingsModule& settings, const ISystemInfo& system,
                 QWidget* parent = nullptr);
 
+private:
     QGroupBox* Frame1 = nullptr;
     QLabel* Label1 = nullptr;
     QLabel* txtVersion = nullptr;
@@ -22,6 +23,5 @@ public:
 
     void Command1_Click();
 
-private:
     void Form_Load(const SettingsModule& settings, const ISystemInfo& system);
 };

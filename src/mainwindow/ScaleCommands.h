@@ -25,14 +25,6 @@ public:
     ScaleCommands(SettingsModule& settings, PlatformServices& platform, const MeasureLogic& measure,
                   QMenuBar* bar, QMenu* edit, QMenu* popup, QWidget* window);
 
-    QAction* barScale = nullptr;
-    QAction* mnuScale = nullptr;
-    QAction* mnuClearScale = nullptr;
-    QAction* barRScale = nullptr;
-    QAction* mnuRScale = nullptr;
-    QAction* mnuRClearScale = nullptr;
-    QAction* mnuLength = nullptr;
-
     // Takes the scale kept in lq.ini (at start-up, once the settings file is known).
     void Load();
 
@@ -42,10 +34,18 @@ public:
     // The scale in use, if any.
     const std::optional<LengthScale>& Current() const { return scale_; }
 
+private:
+    QAction* barScale = nullptr;
+    QAction* mnuScale = nullptr;
+    QAction* mnuClearScale = nullptr;
+    QAction* barRScale = nullptr;
+    QAction* mnuRScale = nullptr;
+    QAction* mnuRClearScale = nullptr;
+    QAction* mnuLength = nullptr;
+
     void mnuScale_Click();
     void mnuClearScale_Click();
 
-private:
     void ApplyScale(const std::optional<LengthScale>& scale);
     void ShowLength();
 

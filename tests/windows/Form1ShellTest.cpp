@@ -7,6 +7,7 @@
 #include "support/Files.h"
 #include "support/Form1Fixture.h"
 #include "support/ScopedEnv.h"
+#include "support/WindowControls.h"
 
 #include <QScrollArea>
 
@@ -187,11 +188,11 @@ TEST_F(Form1Shell, DelaysWrittenByHandAreKeptUpTo32767) {
         QString shown;
         whenModal<frmOPT>([&shown](frmOPT* d) {
             whenModal<frmSourceAPP>([&shown](frmSourceAPP* source) {
-                shown = source->txtWait->text();
-                source->Command1[kOk]->click();
+                shown = ui(source).txtWait->text();
+                ui(source).Command1[kOk]->click();
             });
-            d->cmdSource->click();
-            d->cmdButton[kOk]->click();
+            ui(d).cmdSource->click();
+            ui(d).cmdButton[kOk]->click();
         });
         ui(form).mnuDOPT->trigger();
         EXPECT_EQ(shown, QString::number(delay));
@@ -239,11 +240,11 @@ TEST_F(Form1Shell, EnterAtStartupPressesTheFocusedButtonOfTheOptions) {
     const auto enterOn = [this](int button) {
         bool focused = false;
         whenModal<frmOPT>([button, &focused](frmOPT* d) {
-            d->optPenWidth[2]->click(); // a choice "&Save" writes and "&Cancel" drops
+            ui(d).optPenWidth[2]->click(); // a choice "&Save" writes and "&Cancel" drops
             d->activateWindow();
             EXPECT_TRUE(QTest::qWaitForWindowActive(d));
-            d->cmdButton[button]->setFocus(Qt::TabFocusReason);
-            focused = QApplication::focusWidget() == d->cmdButton[button];
+            ui(d).cmdButton[button]->setFocus(Qt::TabFocusReason);
+            focused = QApplication::focusWidget() == ui(d).cmdButton[button];
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
         });
         form = std::make_unique<Form1>(settings, fake.services);

@@ -11,6 +11,7 @@
 #include "help/HelpWindow.h"
 #include "support/DialogFixture.h"
 #include "support/WaitFor.h"
+#include "support/WindowControls.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -124,8 +125,8 @@ TEST_P(SettingsDialogsLook, PathDialog) {
     // The open folder comes into view once the tree has read and sorted its parent folders,
     // and stays there.
     const auto openFolderInView = [&] {
-        const QRect row = dialog.Dir1->visualRect(dialog.Dir1->currentIndex());
-        return !row.isEmpty() && dialog.Dir1->viewport()->rect().contains(row);
+        const QRect row = ui(dialog).Dir1->visualRect(ui(dialog).Dir1->currentIndex());
+        return !row.isEmpty() && ui(dialog).Dir1->viewport()->rect().contains(row);
     };
     EXPECT_TRUE(waitFor(openFolderInView, 5000));
     QTest::qWait(500);
