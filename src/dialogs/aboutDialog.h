@@ -7,13 +7,11 @@ class ISystemInfo;
 class QGroupBox;
 class QLabel;
 class QPushButton;
-struct SettingsModule;
 
 class aboutDialog : public QDialog {
     Q_OBJECT
 public:
-    aboutDialog(const SettingsModule& settings, const ISystemInfo& system,
-                QWidget* parent = nullptr);
+    aboutDialog(const ISystemInfo& system, QWidget* parent = nullptr);
 
 private:
     QGroupBox* Frame1 = nullptr;
@@ -23,5 +21,5 @@ private:
 
     void Command1_Click();
 
-    void Form_Load(const SettingsModule& settings, const ISystemInfo& system);
+    void Form_Load(const ISystemInfo& system);
 };

@@ -3,7 +3,7 @@
 // the dialog stays open.
 #pragma once
 
-#include "records/Scale.h"
+#include "settings/Scale.h"
 
 #include <QDialog>
 #include <optional>

@@ -5,14 +5,12 @@
 
 #include "acquisition/SourceAppCapture.h"
 #include "display/LineControl.h"
-#include "mainwindow/DroppedPicture.h"
 #include "mainwindow/Geometry.h"
 #include "mainwindow/Measurement.h"
 #include "mainwindow/TopRightPlacement.h"
 #include "platform/CommonDialog.h"
 #include "records/DataFileSession.h"
 
-#include <QByteArray>
 #include <QImage>
 
 #include <QMainWindow>
@@ -94,11 +92,6 @@ protected:
     void moveEvent(QMoveEvent* event) override;
     void changeEvent(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
-    // A picture file or picture data dropped anywhere on the window.
-    void dragEnterEvent(QDragEnterEvent* event) override;
-    void dragMoveEvent(QDragMoveEvent* event) override;
-    void dragLeaveEvent(QDragLeaveEvent* event) override;
-    void dropEvent(QDropEvent* event) override;
 
 private:
     // Tests reach the timers, the measurement and the handlers through it; every control is
@@ -252,7 +245,4 @@ private:
     std::unique_ptr<PictureInput> input_;
     // Set scale, clear scale and the length item of the menu bar.
     ScaleCommands* scales_ = nullptr;
-    // What the drag over the window brings, taken when it entered.
-    DroppedPicture dragged_;
-    QByteArray draggedBytes_;
 };

@@ -4,7 +4,7 @@
 // in lq.ini and stays when the picture is replaced.
 #pragma once
 
-#include "records/Scale.h"
+#include "settings/Scale.h"
 
 #include <QObject>
 #include <optional>

@@ -3,9 +3,9 @@
 // missing fails the test that looks for it.
 #pragma once
 
-#include "acquisition/frmImageInfo.h"
 #include "dialogs/DialogParts.h"
 #include "dialogs/aboutDialog.h"
+#include "dialogs/frmImageInfo.h"
 #include "dialogs/frmOPT.h"
 #include "dialogs/frmPath.h"
 #include "dialogs/frmScale.h"

@@ -1,4 +1,5 @@
 // The main window shell: start-up, menu tree and states, placement, pop-up menu, closing.
+#include "base/Version.h"
 #include "dialogs/frmOPT.h"
 #include "dialogs/frmSourceAPP.h"
 #include "display/PictureBox.h"
@@ -165,7 +166,7 @@ TEST_F(Form1Shell, StartupReadsSettingsAndSetsTimersAndSharedState) {
     EXPECT_EQ(settings.DataFormat, 4);
     EXPECT_EQ(settings.SourceAppName, "grab");
     EXPECT_EQ(settings.AccessKeyText, "<Alt>+P");
-    EXPECT_EQ(settings.VersionText, "ver.2.13b");
+    EXPECT_EQ(QString::fromLatin1(kVersionText), "ver.2.13b");
     EXPECT_EQ(settings.StartupDone, 1);
     EXPECT_EQ(settings.ImageSource, 0);
     EXPECT_EQ(settings.SlopeLocked, 0);

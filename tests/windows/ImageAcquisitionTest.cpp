@@ -1,6 +1,6 @@
 // Images in: open, reload, paste, magnification, the window following the picture, broken
 // files, large pictures, and the image information dialog.
-#include "acquisition/frmImageInfo.h"
+#include "dialogs/frmImageInfo.h"
 #include "display/PictureBox.h"
 #include "support/Files.h"
 #include "support/Form1Fixture.h"

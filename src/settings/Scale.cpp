@@ -1,4 +1,4 @@
-#include "records/Scale.h"
+#include "settings/Scale.h"
 
 #include "base/TextRules.h"
 #include "settings/IniFile.h"
