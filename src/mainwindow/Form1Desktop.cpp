@@ -4,10 +4,10 @@
 #include "mainwindow/Form1.h"
 
 #include "acquisition/PictureInput.h"
+#include "base/TextRules.h"
 #include "platform/MessageService.h"
 #include "platform/PlatformServices.h"
 
-#include <QDir>
 #include <QFileInfo>
 
 namespace {
@@ -42,8 +42,8 @@ bool Form1::OpenImageFile(const QString& path) {
     }
     // Nobody chose this file in a dialog just now, so nothing else would tell the user that
     // it did not open.
-    platform_.messages.ShowMessage(
-        this, QStringLiteral("The image file could not be opened:\n%1\n\n%2")
-                  .arg(QDir::toNativeSeparators(file.absoluteFilePath()), WhyNotShown(file)));
+    platform_.messages.ShowMessage(this,
+                                   QStringLiteral("The image file could not be opened:\n%1\n\n%2")
+                                       .arg(ShownPath(file.absoluteFilePath()), WhyNotShown(file)));
     return false;
 }
