@@ -50,31 +50,6 @@ public:
 
     // Public procedures of the main window.
     void Redraw();
-    void SlopeSet() { ::SlopeSet(); }
-    // Line geometry of the free-angle cross; the end points are those of guide line
-    // `LineIndex` at the cursor (X, Y).
-    float Slope(int16_t NW, int16_t NH, float X, float Y) const { return ::Slope(NW, NH, X, Y); }
-    float Intercept(int16_t NW, int16_t NH, float X, float Y) const {
-        return ::Intercept(NW, NH, X, Y);
-    }
-    int32_t UpperX(float A, float B, int16_t NW, int16_t NH, float X, float Y,
-                   int LineIndex) const {
-        return ::UpperX(A, B, NW, NH, X, Y, Measure.CentreHit, LineIndex);
-    }
-    int32_t UpperY(float A, float B, int16_t NW, int16_t NH, float X, float Y,
-                   int LineIndex) const {
-        return ::UpperY(A, B, NW, NH, X, Y, Measure.CentreHit, LineIndex);
-    }
-    int32_t LowerX(float A, float B, int16_t NW, int16_t NH, float X, float Y,
-                   int LineIndex) const {
-        return ::LowerX(A, B, NW, NH, X, Y, Measure.CentreHit, LineIndex);
-    }
-    int32_t LowerY(float A, float B, int16_t NW, int16_t NH, float X, float Y,
-                   int LineIndex) const {
-        return ::LowerY(A, B, NW, NH, X, Y, Measure.CentreHit, LineIndex);
-    }
-    int32_t XfromY(float Y, float A, float B) const { return ::XfromY(Y, A, B); }
-    double YfromX(double X, float A, float B) const { return ::YfromX(X, A, B); }
     // Appends the row of the pending record to the data file.
     void FileIO();
     // The comment with its trailing number advanced by one.
