@@ -689,7 +689,8 @@ bool Form1::PasteImage() {
 }
 
 void Form1::Command1_Click() {
-    if (settings_.DataFileReady == 0) {
+    // Whether the data file exists is the session's to say.
+    if (!records_->Ready()) {
         SetUpDataFile();
     }
     FileIO();
