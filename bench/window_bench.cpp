@@ -20,6 +20,7 @@
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 #include "support/FakePlatform.h"
 #pragma GCC diagnostic pop
+#include "support/FindControl.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -113,10 +114,11 @@ void whenOptions(std::function<void(frmOPT*)> act, int attempts = 500) {
 // Answers the options dialog with the cross-hair's shape and width, at 100 %.
 void answerOptions(int16_t shape, int width) {
     whenOptions([shape, width](frmOPT* dialog) {
-        dialog->optCursor[shape]->setChecked(true);
-        dialog->optPenWidth[width - 1]->setChecked(true);
-        dialog->hsbMagRate->setValue(2);
-        dialog->cmdButton[1]->click(); // "&OK"
+        FindControl<QRadioButton>(*dialog, QStringLiteral("optCursor"), shape)->setChecked(true);
+        FindControl<QRadioButton>(*dialog, QStringLiteral("optPenWidth"), width - 1)
+            ->setChecked(true);
+        FindControl<QScrollBar>(*dialog, QStringLiteral("hsbMagRate"))->setValue(2);
+        FindControl<QPushButton>(*dialog, QStringLiteral("cmdButton"), 1)->click(); // "&OK"
     });
 }
 

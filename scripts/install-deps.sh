@@ -11,7 +11,7 @@ libxdo-dev libx11-dev libxtst-dev libxcb1-dev \
 xvfb openbox xdotool xclip x11-utils x11-xserver-utils imagemagick fonts-ipafont-gothic \
 mousepad dbus-daemon procps desktop-file-utils tesseract-ocr tesseract-ocr-eng \
 sway xwayland grim xdg-desktop-portal xdg-desktop-portal-wlr xdg-desktop-portal-gtk \
-pipewire wireplumber ${LINEALIS_EXTRA_PACKAGES:-}"
+pipewire wireplumber python3 ${LINEALIS_EXTRA_PACKAGES:-}"
 
 missing=""
 for p in $PACKAGES; do

@@ -5,7 +5,7 @@
 // resolution gives, set as a scale from a known length is.
 #pragma once
 
-#include "records/Scale.h"
+#include "settings/Scale.h"
 
 #include <QByteArrayView>
 #include <QString>

@@ -1,6 +1,6 @@
 #include "app/CommandLine.h"
 
-#include "settings/SettingsModule.h"
+#include "base/Version.h"
 
 #include <QCommandLineOption>
 #include <QCommandLineParser>

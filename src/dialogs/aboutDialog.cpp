@@ -1,7 +1,7 @@
 #include "dialogs/aboutDialog.h"
 
+#include "base/Version.h"
 #include "platform/SystemInfo.h"
-#include "settings/SettingsModule.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
@@ -10,7 +10,7 @@
 #include <QVBoxLayout>
 #include <cmath>
 
-aboutDialog::aboutDialog(const SettingsModule& settings, const ISystemInfo& system, QWidget* parent)
+aboutDialog::aboutDialog(const ISystemInfo& system, QWidget* parent)
     : QDialog(parent) {
     setObjectName(QStringLiteral("aboutDialog"));
     setWindowTitle(QStringLiteral("About Linealis"));
@@ -58,11 +58,11 @@ aboutDialog::aboutDialog(const SettingsModule& settings, const ISystemInfo& syst
     layout->addWidget(Frame1);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
-    Form_Load(settings, system);
+    Form_Load(system);
 }
 
-void aboutDialog::Form_Load(const SettingsModule& settings, const ISystemInfo& system) {
-    txtVersion->setText(settings.VersionText);
+void aboutDialog::Form_Load(const ISystemInfo& system) {
+    txtVersion->setText(QString::fromLatin1(kVersionText));
     adjustSize();
     // Centred on the screen each time it opens.
     const QRect screen = system.ScreenRect();

@@ -7,14 +7,13 @@ class ISystemInfo;
 class QGroupBox;
 class QLabel;
 class QPushButton;
-struct SettingsModule;
 
 class aboutDialog : public QDialog {
     Q_OBJECT
 public:
-    aboutDialog(const SettingsModule& settings, const ISystemInfo& system,
-                QWidget* parent = nullptr);
+    aboutDialog(const ISystemInfo& system, QWidget* parent = nullptr);
 
+private:
     QGroupBox* Frame1 = nullptr;
     QLabel* Label1 = nullptr;
     QLabel* txtVersion = nullptr;
@@ -22,6 +21,5 @@ public:
 
     void Command1_Click();
 
-private:
-    void Form_Load(const SettingsModule& settings, const ISystemInfo& system);
+    void Form_Load(const ISystemInfo& system);
 };

@@ -29,6 +29,17 @@ class frmOPT : public QDialog {
 public:
     frmOPT(SettingsModule& settings, PlatformServices& platform, QWidget* parent = nullptr);
 
+    // The data format names by format number.
+    static const QString FormatNames[6];
+
+    // What "C&hange" handed to the source application dialog last.
+    const SourceAppDialogSetup& LastSourceSetup() const { return SourceSetup; }
+
+protected:
+    void reject() override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
     // Controls, under their design names.
     QLabel* Label2 = nullptr;
     QGroupBox* frameWidth = nullptr;
@@ -52,9 +63,6 @@ public:
     ElidedLabel* lblDATAPath = nullptr;
     QPushButton* cmdButton[3] = {};
 
-    // The data format names by format number.
-    static const QString FormatNames[6];
-
     // "&Browse": the default data path dialog.
     void cmdPath_Click();
     // "C&hange": prepares and shows the source application dialog.
@@ -62,14 +70,6 @@ public:
     // 0 "&Save", 1 "&OK", 2 "&Cancel".
     void cmdButton_Click(int Index);
 
-    // What "C&hange" handed to the source application dialog last.
-    SourceAppDialogSetup SourceSetup;
-
-protected:
-    void reject() override;
-    void closeEvent(QCloseEvent* event) override;
-
-private:
     void BuildControls();
     void ConnectHandlers();
     void Form_Load();
@@ -89,4 +89,6 @@ private:
     int16_t PendingMagStep = 2;
     int16_t PendingDataFormat = 0;
     bool closingByButton_ = false;
+    // What "C&hange" handed to the source application dialog last.
+    SourceAppDialogSetup SourceSetup;
 };

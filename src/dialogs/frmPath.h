@@ -24,12 +24,6 @@ public:
     frmPath(SettingsModule& settings, PlatformServices& platform, ElidedLabel* optionsPathLabel,
             QWidget* parent = nullptr);
 
-    // Controls, under their design names. Drive1 lists mounted file systems.
-    QTreeView* Dir1 = nullptr;
-    QComboBox* Drive1 = nullptr;
-    ElidedLabel* lblPath = nullptr;
-    QPushButton* cmdPath[3] = {};
-
     // The directory open in the tree, without a trailing separator.
     QString Dir1Path() const;
     // Opens `path` in the tree; false, leaving the tree as it was, when it is not a directory
@@ -40,12 +34,6 @@ public:
     void FillDrives(const QList<Volume>& volumes);
     const QList<Volume>& Drives() const { return volumes_; }
 
-    // The user picked entry `index` of the file system list; picking the one it showed
-    // already changes nothing.
-    void Drive1_Change(int index);
-    // 0 "&Save", 1 "&OK", 2 "&Cancel".
-    void cmdPath_Click(int Index);
-
     // What "&Save" says when the directory cannot be kept in lq.ini as it is.
     static QString NotStorableMessage();
 
@@ -54,6 +42,18 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // Controls, under their design names. Drive1 lists mounted file systems.
+    QTreeView* Dir1 = nullptr;
+    QComboBox* Drive1 = nullptr;
+    ElidedLabel* lblPath = nullptr;
+    QPushButton* cmdPath[3] = {};
+
+    // The user picked entry `index` of the file system list; picking the one it showed
+    // already changes nothing.
+    void Drive1_Change(int index);
+    // 0 "&Save", 1 "&OK", 2 "&Cancel".
+    void cmdPath_Click(int Index);
+
     void Form_Load();
     void ScrollToCurrent();
     void Dir1_Change();

@@ -3,7 +3,7 @@
 // the dialog stays open.
 #pragma once
 
-#include "records/Scale.h"
+#include "settings/Scale.h"
 
 #include <QDialog>
 #include <optional>
@@ -21,6 +21,10 @@ public:
     frmScale(int units, const std::optional<LengthScale>& current, PlatformServices& platform,
              QWidget* parent = nullptr);
 
+    // The scale chosen, once the dialog was accepted.
+    const std::optional<LengthScale>& Chosen() const { return chosen_; }
+
+private:
     QLabel* lblDistance = nullptr;
     QLineEdit* txtLength = nullptr;
     QComboBox* cobUnit = nullptr;
@@ -30,10 +34,6 @@ public:
     // "OK": checks the value and the unit; the dialog closes only when both can be taken.
     void cmdOK_Click();
 
-    // The scale chosen, once the dialog was accepted.
-    const std::optional<LengthScale>& Chosen() const { return chosen_; }
-
-private:
     int units_;
     PlatformServices& platform_;
     std::optional<LengthScale> chosen_;

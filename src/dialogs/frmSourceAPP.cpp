@@ -239,10 +239,10 @@ void frmSourceAPP::ConnectHandlers() {
 }
 
 void frmSourceAPP::Form_Load() {
-    PendingApp = settings_.SourceAppPath;
-    PendingKey = settings_.AccessKeyNotation;
-    PendingNotWait = settings_.NoWait;
-    PendingNotWaitMs = settings_.NoWaitDelay;
+    pending_.App = settings_.SourceAppPath;
+    pending_.Key = settings_.AccessKeyNotation;
+    pending_.NotWait = settings_.NoWait;
+    pending_.NotWaitMs = settings_.NoWaitDelay;
 }
 
 void frmSourceAPP::PrepareControls() {
@@ -304,7 +304,7 @@ void frmSourceAPP::chkWait_Click() {
                              static_cast<QWidget*>(txtWait)}) {
         control->setEnabled(delayed);
     }
-    PendingNotWait = delayed ? 1 : 0; // the delay text stays either way
+    pending_.NotWait = delayed ? 1 : 0; // the delay text stays either way
 }
 
 void frmSourceAPP::SetTextQuietly(QLineEdit* box, const QString& text) {
@@ -336,10 +336,10 @@ void frmSourceAPP::txtWait_Change() {
     // At most four digits; anything else silently brings back the last accepted number.
     const QString text = txtWait->text();
     if (!IsDelayText(text)) {
-        SetTextQuietly(txtWait, QString::number(PendingNotWaitMs));
+        SetTextQuietly(txtWait, QString::number(pending_.NotWaitMs));
         return;
     }
-    PendingNotWaitMs = int16_t(text.isEmpty() ? 0 : text.toInt());
+    pending_.NotWaitMs = int16_t(text.isEmpty() ? 0 : text.toInt());
     txtWait->setCursorPosition(int(text.size()));
 }
 
@@ -347,15 +347,15 @@ void frmSourceAPP::cmdChenge_Click() {
     // Hide the read-only box, do not validate the typed name, the folder must exist.
     cdlSourceApp.Flags =
         CommonDialog::NoValidate + CommonDialog::HideReadOnly + CommonDialog::PathMustExist;
-    if (QFileInfo(PendingApp).isAbsolute()) {
-        cdlSourceApp.InitDir = QFileInfo(PendingApp).absolutePath();
+    if (QFileInfo(pending_.App).isAbsolute()) {
+        cdlSourceApp.InitDir = QFileInfo(pending_.App).absolutePath();
     }
     if (!cdlSourceApp.ShowOpen(this) || cdlSourceApp.FileName.isEmpty()) {
         return;
     }
-    PendingApp = cdlSourceApp.FileName;
-    Label2->setText(PendingApp);
-    Label2->setToolTip(PendingApp);
+    pending_.App = cdlSourceApp.FileName;
+    Label2->setText(pending_.App);
+    Label2->setToolTip(pending_.App);
 }
 
 QString frmSourceAPP::PathNotStorableMessage() {
@@ -375,16 +375,16 @@ void frmSourceAPP::Command1_Click(int Index) {
                                        QStringLiteral("Access Key"));
         return;
     }
-    settings_.SourceAppPath = PendingApp;
-    settings_.NoWait = PendingNotWait;
-    settings_.NoWaitDelay = PendingNotWaitMs;
+    settings_.SourceAppPath = pending_.App;
+    settings_.NoWait = pending_.NotWait;
+    settings_.NoWaitDelay = pending_.NotWaitMs;
 
     static const QString modifiers[3] = {QStringLiteral("+"), QStringLiteral("^"),
                                          QStringLiteral("%")};
     const int modifier = settings_.AccessKeyModifier;
-    PendingKey = (modifier >= 0 && modifier < 3 ? modifiers[modifier] : QString()) +
-                 txtKey->text().toLower();
-    settings_.AccessKeyNotation = PendingKey;
+    pending_.Key = (modifier >= 0 && modifier < 3 ? modifiers[modifier] : QString()) +
+                   txtKey->text().toLower();
+    settings_.AccessKeyNotation = pending_.Key;
 
     if (Index == kSave) {
         const QString& ini = settings_.IniPath;

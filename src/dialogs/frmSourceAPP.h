@@ -44,6 +44,19 @@ public:
     // Told when "&Save" cannot store the program's path so that it reads back whole.
     static QString PathNotStorableMessage();
 
+    // What the dialog edits, committed only by "&Save" or "&OK".
+    struct Pending {
+        QString App;
+        QString Key;
+        int16_t NotWait = 0;
+        int16_t NotWaitMs = 0;
+    };
+    const Pending& Edited() const { return pending_; }
+
+protected:
+    void reject() override;
+
+private:
     // Controls, under their design names.
     QGroupBox* Frame1 = nullptr;
     QLabel* Label2 = nullptr; // the program path
@@ -61,12 +74,6 @@ public:
     QPushButton* Command1[3] = {nullptr, nullptr, nullptr}; // "&Save", "&OK", "&Cancel"
     CommonDialog cdlSourceApp;
 
-    // What the dialog edits, committed only by "&Save" or "&OK".
-    QString PendingApp;
-    QString PendingKey;
-    int16_t PendingNotWait = 0;
-    int16_t PendingNotWaitMs = 0;
-
     // Handlers, named after control and event.
     void optShitKey_Click(int Index);
     void chkWait_Click();
@@ -75,10 +82,6 @@ public:
     void cmdChenge_Click();
     void Command1_Click(int Index); // 0 "&Save", 1 "&OK", 2 "&Cancel"
 
-protected:
-    void reject() override;
-
-private:
     void BuildControls();
     void ConnectHandlers();
     void Form_Load();
@@ -91,5 +94,6 @@ private:
     PlatformServices& platform_;
     QPointer<QLabel> optionsSourceApp_;
     QPointer<QLabel> optionsAccessKey_;
+    Pending pending_;
     bool settingText_ = false; // the handlers' own changes of a text box are not input
 };

@@ -2,7 +2,7 @@
 
 #include "display/MagnifierRules.h"
 #include "display/PictureBox.h"
-#include "platform/ImageLoader.h"
+#include "display/ScaledImage.h"
 
 #include <QCloseEvent>
 #include <QFontMetrics>

@@ -3,6 +3,8 @@
 // the window's size and place on the screen, and the texts of its read-out line.
 #pragma once
 
+#include "settings/MagnifierSettings.h"
+
 #include <QPoint>
 #include <QRect>
 #include <QSize>
@@ -13,8 +15,10 @@
 
 namespace MagnifierRules {
 
-inline constexpr std::array<int, 4> kFactors{2, 4, 8, 16};
-inline constexpr int kDefaultFactor = 4;
+// The factors and the first one are the settings' own, so that what is kept and what is
+// offered agree.
+inline constexpr std::array<int, 4> kFactors = kMagnifierFactors;
+inline constexpr int kDefaultFactor = kMagnifierDefaultFactor;
 // From this factor on a grid separates the pixels.
 inline constexpr int kGridFrom = 8;
 // The enlarged picture's area in the window, logical pixels.

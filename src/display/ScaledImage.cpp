@@ -1,7 +1,5 @@
 #include "display/ScaledImage.h"
 
-#include "platform/ImageLoader.h"
-
 #include <QPainter>
 #include <algorithm>
 #include <cmath>
@@ -254,4 +252,29 @@ QImage ScaledImage::copy(const QRect& area) const {
     }
     scaleInto(result, wanted);
     return result;
+}
+
+QSize ScaledSize(QSize natural, int MagStep) {
+    const double factor = MagStep / 2.0;
+    const auto side = [factor](int pixels) {
+        return std::max(1, int(std::nearbyint(pixels * factor)));
+    };
+    return {side(natural.width()), side(natural.height())};
+}
+
+QImage FlattenOnWhite(const QImage& image) {
+    if (image.isNull() || image.format() == QImage::Format_RGB32) {
+        return image;
+    }
+    if (!image.hasAlphaChannel()) {
+        return image.convertToFormat(QImage::Format_RGB32);
+    }
+    QImage flat(image.size(), QImage::Format_RGB32);
+    if (flat.isNull()) {
+        return {};
+    }
+    flat.fill(Qt::white);
+    QPainter painter(&flat);
+    painter.drawImage(0, 0, image);
+    return flat;
 }

@@ -82,3 +82,11 @@ private:
     mutable qsizetype tileBytes_ = 0;
     qsizetype budget_ = kDefaultTileBudget;
 };
+
+// The image as 32-bit RGB; transparent parts are shown on the picture's white background.
+// A null image when there is not memory enough for it.
+QImage FlattenOnWhite(const QImage& image);
+
+// The displayed size of an image of `natural` pixels at magnification `MagStep` / 2, each
+// side rounded half to even and at least one pixel.
+QSize ScaledSize(QSize natural, int MagStep);

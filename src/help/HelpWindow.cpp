@@ -22,8 +22,11 @@ HelpWindow::HelpWindow()
     Browser->setOpenExternalLinks(false);
     Browser->setOpenLinks(true);
     ContentsButton = new QPushButton(QStringLiteral("&Contents"), this);
+    ContentsButton->setObjectName(QStringLiteral("ContentsButton"));
     BackButton = new QPushButton(QStringLiteral("&Back"), this);
+    BackButton->setObjectName(QStringLiteral("BackButton"));
     ForwardButton = new QPushButton(QStringLiteral("&Forward"), this);
+    ForwardButton->setObjectName(QStringLiteral("ForwardButton"));
     BackButton->setEnabled(false);
     ForwardButton->setEnabled(false);
 

@@ -28,15 +28,15 @@ public:
     // outlives it), or with none when no dialog is up.
     void StayUsable();
 
+protected:
+    bool event(QEvent* event) override;
+
+private:
     QTextBrowser* Browser = nullptr;
     QPushButton* ContentsButton = nullptr;
     QPushButton* BackButton = nullptr;
     QPushButton* ForwardButton = nullptr;
 
-protected:
-    bool event(QEvent* event) override;
-
-private:
     QUrl contents_;
     QPointer<QWindow> followed_;
     QMetaObject::Connection followedHidden_;

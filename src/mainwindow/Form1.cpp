@@ -1,11 +1,12 @@
 #include "mainwindow/Form1.h"
 
-#include "acquisition/frmImageInfo.h"
+#include "acquisition/PictureDrop.h"
+#include "acquisition/PictureInput.h"
 #include "dialogs/aboutDialog.h"
+#include "dialogs/frmImageInfo.h"
 #include "dialogs/frmOPT.h"
 #include "display/EventCodes.h"
 #include "display/PictureBox.h"
-#include "display/PictureInput.h"
 #include "help/ContextHelp.h"
 #include "mainwindow/Form1HelpTopics.h"
 #include "mainwindow/MainWindowKeys.h"
@@ -88,7 +89,21 @@ Form1::Form1(SettingsModule& settings, PlatformServices& platform, QWidget* pare
                                  return true;
                              });
     ConnectHandlers();
-    setAcceptDrops(true);
+    // A dropped file opens as "&Road image file" opens one; dropped picture data is shown as a
+    // pasted picture, but the user's clipboard is left as it was. Either starts a new
+    // measurement, as after a capture.
+    new PictureDrop(
+        this,
+        [this](const QString& path) {
+            OpenImageFile(path);
+            mnuRedoraw_Click();
+        },
+        [this](const QByteArray& bytes) {
+            if (input_->FromData(bytes)) {
+                mnuInfo->setEnabled(true);
+            }
+            mnuRedoraw_Click();
+        });
     Help = new ContextHelp(platform_.messages, this);
     AssignHelpTopics(*this);
 }
@@ -324,7 +339,6 @@ bool Form1::Form_Load() {
     Timer1->setInterval(settings_.NoWaitDelay);
     UpdateSourceAppInfo(settings_);
     placement_.FitToScreen();
-    settings_.VersionText = QString::fromLatin1(kVersionText);
     settings_.StartupDone = 0;
     settings_.DataFileReady = 0;
     settings_.ImageSource = ImageSource::None;
@@ -688,7 +702,8 @@ bool Form1::PasteImage() {
 }
 
 void Form1::Command1_Click() {
-    if (settings_.DataFileReady == 0) {
+    // Whether the data file exists is the session's to say.
+    if (!records_->Ready()) {
         SetUpDataFile();
     }
     FileIO();
@@ -837,6 +852,6 @@ void Form1::mnuInfo_Click() {
 }
 
 void Form1::mnuaboutLQ_Click() {
-    aboutDialog dialog(settings_, platform_.system, this);
+    aboutDialog dialog(platform_.system, this);
     dialog.exec();
 }

@@ -5,14 +5,12 @@
 
 #include "acquisition/SourceAppCapture.h"
 #include "display/LineControl.h"
-#include "mainwindow/DroppedPicture.h"
 #include "mainwindow/Geometry.h"
 #include "mainwindow/Measurement.h"
 #include "mainwindow/TopRightPlacement.h"
 #include "platform/CommonDialog.h"
 #include "records/DataFileSession.h"
 
-#include <QByteArray>
 #include <QImage>
 
 #include <QMainWindow>
@@ -52,31 +50,6 @@ public:
 
     // Public procedures of the main window.
     void Redraw();
-    void SlopeSet() { ::SlopeSet(); }
-    // Line geometry of the free-angle cross; the end points are those of guide line
-    // `LineIndex` at the cursor (X, Y).
-    float Slope(int16_t NW, int16_t NH, float X, float Y) const { return ::Slope(NW, NH, X, Y); }
-    float Intercept(int16_t NW, int16_t NH, float X, float Y) const {
-        return ::Intercept(NW, NH, X, Y);
-    }
-    int32_t UpperX(float A, float B, int16_t NW, int16_t NH, float X, float Y,
-                   int LineIndex) const {
-        return ::UpperX(A, B, NW, NH, X, Y, Measure.CentreHit, LineIndex);
-    }
-    int32_t UpperY(float A, float B, int16_t NW, int16_t NH, float X, float Y,
-                   int LineIndex) const {
-        return ::UpperY(A, B, NW, NH, X, Y, Measure.CentreHit, LineIndex);
-    }
-    int32_t LowerX(float A, float B, int16_t NW, int16_t NH, float X, float Y,
-                   int LineIndex) const {
-        return ::LowerX(A, B, NW, NH, X, Y, Measure.CentreHit, LineIndex);
-    }
-    int32_t LowerY(float A, float B, int16_t NW, int16_t NH, float X, float Y,
-                   int LineIndex) const {
-        return ::LowerY(A, B, NW, NH, X, Y, Measure.CentreHit, LineIndex);
-    }
-    int32_t XfromY(float Y, float A, float B) const { return ::XfromY(Y, A, B); }
-    double YfromX(double X, float A, float B) const { return ::YfromX(X, A, B); }
     // Appends the row of the pending record to the data file.
     void FileIO();
     // The comment with its trailing number advanced by one.
@@ -94,11 +67,6 @@ protected:
     void moveEvent(QMoveEvent* event) override;
     void changeEvent(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
-    // A picture file or picture data dropped anywhere on the window.
-    void dragEnterEvent(QDragEnterEvent* event) override;
-    void dragMoveEvent(QDragMoveEvent* event) override;
-    void dragLeaveEvent(QDragLeaveEvent* event) override;
-    void dropEvent(QDropEvent* event) override;
 
 private:
     // Tests reach the timers, the measurement and the handlers through it; every control is
@@ -255,7 +223,4 @@ private:
     std::unique_ptr<PictureInput> input_;
     // Set scale, clear scale and the length item of the menu bar.
     ScaleCommands* scales_ = nullptr;
-    // What the drag over the window brings, taken when it entered.
-    DroppedPicture dragged_;
-    QByteArray draggedBytes_;
 };

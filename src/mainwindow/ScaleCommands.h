@@ -5,7 +5,7 @@
 #pragma once
 
 #include "acquisition/PictureResolution.h"
-#include "records/Scale.h"
+#include "settings/Scale.h"
 
 #include <QObject>
 #include <optional>
@@ -26,6 +26,19 @@ public:
     ScaleCommands(SettingsModule& settings, PlatformServices& platform, const MeasureLogic& measure,
                   QMenuBar* bar, QMenu* edit, QMenu* popup, QWidget* window);
 
+    // Takes the scale kept in lq.ini (at start-up, once the settings file is known).
+    void Load();
+
+    // The measurement has shown a new result.
+    void ShowResult();
+
+    // The scale in use, if any.
+    const std::optional<LengthScale>& Current() const { return scale_; }
+
+    // A new picture is shown, stating `resolution` or not.
+    void SetPictureResolution(const std::optional<StatedResolution>& resolution);
+
+private:
     QAction* barScale = nullptr;
     QAction* mnuScale = nullptr;
     QAction* mnuClearScale = nullptr;
@@ -38,23 +51,10 @@ public:
     QAction* mnuResolutionScale = nullptr;
     QAction* mnuRResolutionScale = nullptr;
 
-    // Takes the scale kept in lq.ini (at start-up, once the settings file is known).
-    void Load();
-
-    // The measurement has shown a new result.
-    void ShowResult();
-
-    // The scale in use, if any.
-    const std::optional<LengthScale>& Current() const { return scale_; }
-
     void mnuScale_Click();
     void mnuClearScale_Click();
     void mnuResolutionScale_Click();
 
-    // A new picture is shown, stating `resolution` or not.
-    void SetPictureResolution(const std::optional<StatedResolution>& resolution);
-
-private:
     void ApplyScale(const std::optional<LengthScale>& scale);
     void KeepScale();
     void ShowLength();

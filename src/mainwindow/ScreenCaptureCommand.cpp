@@ -1,7 +1,7 @@
 #include "mainwindow/ScreenCaptureCommand.h"
 
+#include "acquisition/DecodeAway.h"
 #include "dialogs/CropDialog.h"
-#include "display/DecodeAway.h"
 #include "platform/ImageLoader.h"
 #include "platform/MessageService.h"
 #include "platform/PlatformServices.h"

@@ -24,9 +24,8 @@ public:
     ScreenCaptureCommand(SettingsModule& settings, PlatformServices& platform, QMenu* edit,
                          QMenu* popup, QWidget* window, std::function<bool(const QImage&)> show);
 
-    void mnuCapture_Click();
-
 private:
+    void mnuCapture_Click();
     void Captured(const ScreenCaptureOutcome& outcome);
 
     SettingsModule& settings_;

@@ -8,7 +8,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
-#include <QPainter>
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -228,29 +227,4 @@ QString ImageFileFilter() {
         }
     }
     return QStringLiteral("BMP file(*.bmp)|*.bmp|All images|") + patterns.join(QLatin1Char(';'));
-}
-
-QSize ScaledSize(QSize natural, int MagStep) {
-    const double factor = MagStep / 2.0;
-    const auto side = [factor](int pixels) {
-        return std::max(1, int(std::nearbyint(pixels * factor)));
-    };
-    return {side(natural.width()), side(natural.height())};
-}
-
-QImage FlattenOnWhite(const QImage& image) {
-    if (image.isNull() || image.format() == QImage::Format_RGB32) {
-        return image;
-    }
-    if (!image.hasAlphaChannel()) {
-        return image.convertToFormat(QImage::Format_RGB32);
-    }
-    QImage flat(image.size(), QImage::Format_RGB32);
-    if (flat.isNull()) {
-        return {};
-    }
-    flat.fill(Qt::white);
-    QPainter painter(&flat);
-    painter.drawImage(0, 0, image);
-    return flat;
 }

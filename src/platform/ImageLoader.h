@@ -1,6 +1,5 @@
 // Reading images for display: decoding with a memory limit, so that a broken or hostile
-// file or clipboard picture can only fail, and the scaled copy shown at the chosen
-// magnification.
+// file or clipboard picture can only fail.
 #pragma once
 
 #include <QImage>
@@ -18,11 +17,3 @@ QImage LoadImageData(const QByteArray& bytes, const QByteArray& format = {},
 
 // The open dialog's filter: BMP files first, then every image format this system reads.
 QString ImageFileFilter();
-
-// The image as 32-bit RGB; transparent parts are shown on the picture's white background.
-// A null image when there is not memory enough for it.
-QImage FlattenOnWhite(const QImage& image);
-
-// The displayed size of an image of `natural` pixels at magnification `MagStep` / 2, each
-// side rounded half to even and at least one pixel.
-QSize ScaledSize(QSize natural, int MagStep);

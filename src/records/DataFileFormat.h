@@ -1,7 +1,7 @@
 // The six layouts of the data file: its header line and one row per saved measurement.
 #pragma once
 
-#include "records/Scale.h"
+#include "settings/Scale.h"
 
 #include <QString>
 #include <cstdint>

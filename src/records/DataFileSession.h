@@ -6,7 +6,7 @@
 
 #include "platform/TextEditor.h"
 #include "records/DataFile.h"
-#include "records/Scale.h"
+#include "settings/Scale.h"
 
 #include <QByteArray>
 #include <QCryptographicHash>

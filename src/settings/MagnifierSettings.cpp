@@ -2,6 +2,7 @@
 
 #include "settings/IniFile.h"
 
+#include <algorithm>
 #include <optional>
 
 namespace {
@@ -26,7 +27,10 @@ MagnifierSettings LoadMagnifierSettings(const QString& iniPath) {
     MagnifierSettings loaded;
     loaded.Shown = ReadNumber(iniPath, "Shown").value_or(0) == 1;
     const int factor = ReadNumber(iniPath, "Factor").value_or(loaded.Factor);
-    loaded.Factor = (factor == 2 || factor == 4 || factor == 8 || factor == 16) ? factor : 4;
+    loaded.Factor = std::find(kMagnifierFactors.begin(), kMagnifierFactors.end(), factor) !=
+                            kMagnifierFactors.end()
+                        ? factor
+                        : kMagnifierDefaultFactor;
     const auto left = ReadNumber(iniPath, "Left");
     const auto top = ReadNumber(iniPath, "Top");
     const auto width = ReadNumber(iniPath, "Width");

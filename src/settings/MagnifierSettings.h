@@ -5,10 +5,15 @@
 
 #include <QRect>
 #include <QString>
+#include <array>
+
+// The magnifier's enlargement factors, smallest first, and the one it starts with.
+inline constexpr std::array<int, 4> kMagnifierFactors{2, 4, 8, 16};
+inline constexpr int kMagnifierDefaultFactor = 4;
 
 struct MagnifierSettings {
     bool Shown = false;
-    int Factor = 4;
+    int Factor = kMagnifierDefaultFactor;
     // The window's place and inner size on the screen; empty when not known yet.
     QRect Geometry;
 
@@ -16,8 +21,8 @@ struct MagnifierSettings {
 };
 
 // The section as stored in the file at `iniPath`; an absent or damaged entry gives its
-// default (factors other than 2, 4, 8 and 16 give 4, a size that is not a positive number
-// gives no geometry).
+// default (a factor not among kMagnifierFactors gives kMagnifierDefaultFactor, a size that is
+// not a positive number gives no geometry).
 MagnifierSettings LoadMagnifierSettings(const QString& iniPath);
 
 // Writes the whole section in one atomic replacement of the file. False when it could not

@@ -1,8 +1,7 @@
-#include "SettingsModule.h"
+#include "settings/SettingsModule.h"
 
 #include "base/TextRules.h"
-
-#include "IniFile.h"
+#include "settings/IniFile.h"
 
 #include <QDir>
 #include <QFile>

@@ -46,9 +46,6 @@ inline constexpr int16_t Ctrl = 1;
 inline constexpr int16_t Alt = 2;
 } // namespace AccessKeyModifier
 
-// The program's version, as the about box and `linealis --version` show it.
-inline constexpr char kVersionText[] = "ver.2.13b";
-
 struct SettingsModule {
     // Where lq.ini lives; every read and write of a settings entry goes to this file.
     QString IniPath;
@@ -66,7 +63,6 @@ struct SettingsModule {
     int16_t NoWaitDelay = 0;      // milliseconds
 
     // Other shared values.
-    QString VersionText; // kVersionText from start-up on
     int16_t StartupDone = 0;
     int16_t OptionsCancelled = 0;
     int16_t MagChanged = 0;

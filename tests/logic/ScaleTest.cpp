@@ -1,7 +1,7 @@
 // The scale: set from a measured distance whatever the magnification and cursor shape, the
 // value and unit as typed, lengths as written, and the sections of lq.ini that keep the scale
 // and the data layout with lengths.
-#include "records/Scale.h"
+#include "settings/Scale.h"
 #include "mainwindow/Measurement.h"
 #include "settings/SettingsModule.h"
 #include "support/Files.h"

@@ -255,7 +255,6 @@ TEST(LoadSettings, EachSettingComesFromItsOwnEntry) {
     TempXdg xdg;
     SettingsModule s = Scribbled(DefaultIniPath());
     s.AccessKeyModifier = 2;
-    s.VersionText = "ver";
     // Decoys: the same keys in the other section, and a second spelling after the first.
     ASSERT_TRUE(WriteBytes(s.IniPath, "[options]\n"
                                       "app=/decoy\n"
@@ -287,7 +286,6 @@ TEST(LoadSettings, EachSettingComesFromItsOwnEntry) {
     // Deriving the display texts is a separate step.
     EXPECT_EQ(s.AccessKeyModifier, 2);
     EXPECT_EQ(s.AccessKeyText, "");
-    EXPECT_EQ(s.VersionText, "ver");
 }
 
 TEST(LoadSettings, UnusableFileGivesTheStartingValues) {

@@ -20,7 +20,6 @@ protected:
         settings.IniPath = xdg.iniPath();
         LoadSettings(settings); // no file: the sound defaults
         UpdateSourceAppInfo(settings);
-        settings.VersionText = QStringLiteral("ver.2.13b");
         settings.StartupDone = 1;
     }
 

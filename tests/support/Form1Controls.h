@@ -1,11 +1,13 @@
 // How tests reach into the main window: its controls and menu items by their object names
-// (as a user finds them by their captions), and, through the one access class the window
-// lets in, what a user cannot reach directly: the timers' handlers, the guide lines, the
-// measurement and the data file's session (the guide lines are the picture box's).
+// (as a user finds them by their captions, through the lookup every window's tests use), and,
+// through the one access class the window lets in, what a user cannot reach directly: the timers'
+// handlers, the guide lines, the measurement and the data file's session (the guide lines are the
+// picture box's).
 #pragma once
 
 #include "display/PictureBox.h"
 #include "mainwindow/Form1.h"
+#include "support/WindowControls.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -27,11 +29,7 @@ private:
     Form1& form_; // first: the lookups below use it
 
 public:
-    template <typename T> T* named(const char* name) const {
-        T* found = form_.findChild<T*>(QString::fromLatin1(name));
-        EXPECT_NE(found, nullptr) << "the main window has no " << name;
-        return found;
-    }
+    template <typename T> T* named(const char* name) const { return Control<T>(form_, name); }
 
     QLabel* const Label2 = named<QLabel>("Label2");
     QLineEdit* const Text1 = named<QLineEdit>("Text1");

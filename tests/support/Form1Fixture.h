@@ -8,6 +8,7 @@
 #include "support/FakePlatform.h"
 #include "support/Form1Controls.h"
 #include "support/TempXdg.h"
+#include "support/WindowControls.h"
 
 #include <QAction>
 #include <QApplication>
@@ -50,7 +51,7 @@ template <typename T> void whenModal(std::function<void(T*)> act, int attempts =
 
 // Presses a button of the options dialog as soon as it is shown.
 inline void answerOptionsDialog(int button) {
-    whenModal<frmOPT>([button](frmOPT* dialog) { dialog->cmdButton[button]->click(); });
+    whenModal<frmOPT>([button](frmOPT* dialog) { ui(dialog).cmdButton[button]->click(); });
 }
 
 // Runs `inspect` while a pop-up menu is open, then dismisses the menu.

@@ -8,6 +8,7 @@
 #include "help/HelpWindow.h"
 #include "support/Files.h"
 #include "support/Form1Fixture.h"
+#include "support/WindowControls.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -58,7 +59,7 @@ HelpWindow* helpWindow() {
 bool takesKeys(HelpWindow* window) {
     window->resize(260, 120); // smaller than any page
     QCoreApplication::processEvents();
-    QScrollBar* bar = window->Browser->verticalScrollBar();
+    QScrollBar* bar = ui(window).Browser->verticalScrollBar();
     bar->setValue(0);
     if (bar->maximum() == 0) {
         ADD_FAILURE() << "the page does not scroll";
@@ -99,8 +100,8 @@ TEST_F(AboutAndHelp, AboutShowsTheVersionAndClosesWithEnterOrEsc) {
         bool closed = false;
         whenModal<aboutDialog>([&](aboutDialog* d) {
             title = d->windowTitle();
-            version = d->txtVersion->text();
-            EXPECT_EQ(d->Label1->text(), "Linealis");
+            version = ui(d).txtVersion->text();
+            EXPECT_EQ(ui(d).Label1->text(), "Linealis");
             QTest::keyClick(d, key);
             closed = !d->isVisible();
         });
@@ -120,21 +121,21 @@ TEST_F(AboutAndHelp, HelpOpensTheContentsInTheProgramsOwnWindow) {
     EXPECT_EQ(window->windowTitle(), "Linealis Help");
     EXPECT_EQ(window->Page(),
               QUrl::fromLocalFile(QStringLiteral(LINEALIS_HELP_BUILD_DIR "/index.html")));
-    EXPECT_FALSE(window->Browser->toPlainText().isEmpty());
-    EXPECT_TRUE(window->Browser->toPlainText().contains("Contents"));
+    EXPECT_FALSE(ui(window).Browser->toPlainText().isEmpty());
+    EXPECT_TRUE(ui(window).Browser->toPlainText().contains("Contents"));
 
     // A link leads to its page; "Contents" and "Back" lead back; the same window serves the
     // next request.
     const auto follow = [window](const char* href) {
-        window->Browser->setSource(window->Page().resolved(QUrl(QString::fromLatin1(href))));
+        ui(window).Browser->setSource(window->Page().resolved(QUrl(QString::fromLatin1(href))));
     };
     follow("topic-6.html");
     EXPECT_EQ(pageOf(window), "topic-6.html");
-    window->BackButton->click();
+    ui(window).BackButton->click();
     EXPECT_EQ(pageOf(window), "index.html");
     follow("datafile.html");
-    EXPECT_TRUE(window->Browser->toPlainText().contains("Column format"));
-    window->ContentsButton->click();
+    EXPECT_TRUE(ui(window).Browser->toPlainText().contains("Column format"));
+    ui(window).ContentsButton->click();
     EXPECT_EQ(pageOf(window), "index.html");
     ui(form).mnuHelp->trigger();
     EXPECT_EQ(helpWindows().size(), 1);
@@ -245,16 +246,17 @@ TEST_F(AboutAndHelp, F1InTheOptionsDialogOpensItsTopicsBesideTheDialog) {
     bool besideTheDialog = false;
     whenModal<frmOPT>([&](frmOPT* d) {
         // Start-up mode: the check box and "C&hange" can take the focus.
-        d->chkSource->click();
-        for (QWidget* w : std::initializer_list<QWidget*>{
-                 d, d->hsbMagRate, d->cobFormat, d->chkSource, d->cmdSource, d->cmdButton[kOk]}) {
+        ui(d).chkSource->click();
+        for (QWidget* w :
+             std::initializer_list<QWidget*>{d, ui(d).hsbMagRate, ui(d).cobFormat, ui(d).chkSource,
+                                             ui(d).cmdSource, ui(d).cmdButton[kOk]}) {
             QTest::keyClick(w, Qt::Key_F1);
             HelpWindow* window = helpWindow();
             pages << pageOf(window);
             // The help window can be used while the dialog holds the program.
             besideTheDialog = window != nullptr && takesKeys(window);
         }
-        d->cmdButton[kOk]->click();
+        ui(d).cmdButton[kOk]->click();
     });
     ASSERT_TRUE(form->Form_Load());
     EXPECT_EQ(pages, QStringList({"topic-6.html", "topic-6.html", "topic-6.html", "topic-12.html",
@@ -269,10 +271,10 @@ TEST_F(AboutAndHelp, TheHelpWindowLivesOnItsOwn) {
     QPointer<HelpWindow> window;
     bool usableUnderTheDialog = false;
     whenModal<frmOPT>([&](frmOPT* d) {
-        QTest::keyClick(d->hsbMagRate, Qt::Key_F1);
+        QTest::keyClick(ui(d).hsbMagRate, Qt::Key_F1);
         window = helpWindow();
         usableUnderTheDialog = window != nullptr && takesKeys(window);
-        d->cmdButton[kCancel]->click();
+        ui(d).cmdButton[kCancel]->click();
     });
     ui(form).mnuDOPT->trigger();
     EXPECT_TRUE(usableUnderTheDialog);
@@ -289,12 +291,12 @@ TEST_F(AboutAndHelp, TheHelpWindowLivesOnItsOwn) {
         usableUnderTheNext = takesKeys(window);
         whenModal<frmPath>([&](frmPath* inner) {
             usableUnderTheInner = takesKeys(window);
-            inner->cmdPath[kCancel]->click();
+            ui(inner).cmdPath[kCancel]->click();
         });
-        d->cmdPath->click();
+        ui(d).cmdPath->click();
         QCoreApplication::processEvents();
         usableAfterTheInner = takesKeys(window);
-        d->cmdButton[kCancel]->click();
+        ui(d).cmdButton[kCancel]->click();
     });
     ui(form).mnuDOPT->trigger();
     EXPECT_TRUE(usableUnderTheNext);
@@ -310,20 +312,28 @@ TEST_F(AboutAndHelp, F1InTheSourceApplicationDialogOpensItsTopic) {
     int controls = 0;
     whenModal<frmOPT>([&](frmOPT* options) {
         whenModal<frmSourceAPP>([&](frmSourceAPP* d) {
-            const std::initializer_list<QWidget*> targets = {
-                d,          d->Label2,        d->cmdChenge,     d->chkWait,
-                d->txtWait, d->optShitKey[0], d->optShitKey[2], d->txtKey,
-                d->Frame2,  d->Command1[0],   d->Command1[1],   d->Command1[2]};
+            const std::initializer_list<QWidget*> targets = {d,
+                                                             ui(d).Label2,
+                                                             ui(d).cmdChenge,
+                                                             ui(d).chkWait,
+                                                             ui(d).txtWait,
+                                                             ui(d).optShitKey[0],
+                                                             ui(d).optShitKey[2],
+                                                             ui(d).txtKey,
+                                                             ui(d).Frame2,
+                                                             ui(d).Command1[0],
+                                                             ui(d).Command1[1],
+                                                             ui(d).Command1[2]};
             controls = int(targets.size());
             for (QWidget* w : targets) {
                 QTest::keyClick(w, Qt::Key_F1);
                 pages << pageOf(helpWindow());
             }
-            d->Command1[kCancel]->click();
+            ui(d).Command1[kCancel]->click();
         });
-        options->chkSource->click(); // "C&hange" opens the dialog at start-up
-        options->cmdSource->click();
-        options->cmdButton[kOk]->click();
+        ui(options).chkSource->click(); // "C&hange" opens the dialog at start-up
+        ui(options).cmdSource->click();
+        ui(options).cmdButton[kOk]->click();
     });
     ASSERT_TRUE(form->Form_Load());
     ASSERT_EQ(pages.size(), controls);
@@ -334,9 +344,9 @@ TEST_F(AboutAndHelp, F1WhereThereIsNoTopicOpensTheContents) {
     ASSERT_TRUE(startWithHelp());
     QString aboutPage;
     whenModal<aboutDialog>([&](aboutDialog* d) {
-        QTest::keyClick(d->Command1, Qt::Key_F1);
+        QTest::keyClick(ui(d).Command1, Qt::Key_F1);
         aboutPage = pageOf(helpWindow());
-        d->Command1->click();
+        ui(d).Command1->click();
     });
     ui(form).mnuaboutLQ->trigger();
     EXPECT_EQ(aboutPage, "index.html");
@@ -344,13 +354,13 @@ TEST_F(AboutAndHelp, F1WhereThereIsNoTopicOpensTheContents) {
     // The path dialog, opened from the options dialog, does not borrow the options' topic.
     QString pathPage;
     whenModal<frmPath>([&](frmPath* d) {
-        QTest::keyClick(d->Dir1, Qt::Key_F1);
+        QTest::keyClick(ui(d).Dir1, Qt::Key_F1);
         pathPage = pageOf(helpWindow());
-        d->cmdPath[kCancel]->click();
+        ui(d).cmdPath[kCancel]->click();
     });
     whenModal<frmOPT>([&](frmOPT* d) {
-        d->cmdPath->click();
-        d->cmdButton[kCancel]->click();
+        ui(d).cmdPath->click();
+        ui(d).cmdButton[kCancel]->click();
     });
     ui(form).mnuDOPT->trigger();
     EXPECT_EQ(pathPage, "index.html");
@@ -359,8 +369,8 @@ TEST_F(AboutAndHelp, F1WhereThereIsNoTopicOpensTheContents) {
     ui(form).mnuHelp->trigger();
     HelpWindow* window = helpWindow();
     ASSERT_NE(window, nullptr);
-    window->Browser->setSource(QUrl(QStringLiteral("topic-6.html")));
-    QTest::keyClick(window->Browser, Qt::Key_F1);
+    ui(window).Browser->setSource(QUrl(QStringLiteral("topic-6.html")));
+    QTest::keyClick(ui(window).Browser, Qt::Key_F1);
     EXPECT_EQ(helpWindows().size(), 1);
     EXPECT_EQ(pageOf(window), "index.html");
 }

@@ -1,4 +1,5 @@
 // The main window shell: start-up, menu tree and states, placement, pop-up menu, closing.
+#include "base/Version.h"
 #include "dialogs/frmOPT.h"
 #include "dialogs/frmSourceAPP.h"
 #include "display/PictureBox.h"
@@ -7,6 +8,7 @@
 #include "support/Files.h"
 #include "support/Form1Fixture.h"
 #include "support/ScopedEnv.h"
+#include "support/WindowControls.h"
 
 #include <QScrollArea>
 
@@ -164,7 +166,7 @@ TEST_F(Form1Shell, StartupReadsSettingsAndSetsTimersAndSharedState) {
     EXPECT_EQ(settings.DataFormat, 4);
     EXPECT_EQ(settings.SourceAppName, "grab");
     EXPECT_EQ(settings.AccessKeyText, "<Alt>+P");
-    EXPECT_EQ(settings.VersionText, "ver.2.13b");
+    EXPECT_EQ(QString::fromLatin1(kVersionText), "ver.2.13b");
     EXPECT_EQ(settings.StartupDone, 1);
     EXPECT_EQ(settings.ImageSource, 0);
     EXPECT_EQ(settings.SlopeLocked, 0);
@@ -187,11 +189,11 @@ TEST_F(Form1Shell, DelaysWrittenByHandAreKeptUpTo32767) {
         QString shown;
         whenModal<frmOPT>([&shown](frmOPT* d) {
             whenModal<frmSourceAPP>([&shown](frmSourceAPP* source) {
-                shown = source->txtWait->text();
-                source->Command1[kOk]->click();
+                shown = ui(source).txtWait->text();
+                ui(source).Command1[kOk]->click();
             });
-            d->cmdSource->click();
-            d->cmdButton[kOk]->click();
+            ui(d).cmdSource->click();
+            ui(d).cmdButton[kOk]->click();
         });
         ui(form).mnuDOPT->trigger();
         EXPECT_EQ(shown, QString::number(delay));
@@ -239,11 +241,11 @@ TEST_F(Form1Shell, EnterAtStartupPressesTheFocusedButtonOfTheOptions) {
     const auto enterOn = [this](int button) {
         bool focused = false;
         whenModal<frmOPT>([button, &focused](frmOPT* d) {
-            d->optPenWidth[2]->click(); // a choice "&Save" writes and "&Cancel" drops
+            ui(d).optPenWidth[2]->click(); // a choice "&Save" writes and "&Cancel" drops
             d->activateWindow();
             EXPECT_TRUE(QTest::qWaitForWindowActive(d));
-            d->cmdButton[button]->setFocus(Qt::TabFocusReason);
-            focused = QApplication::focusWidget() == d->cmdButton[button];
+            ui(d).cmdButton[button]->setFocus(Qt::TabFocusReason);
+            focused = QApplication::focusWidget() == ui(d).cmdButton[button];
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
         });
         form = std::make_unique<Form1>(settings, fake.services);

@@ -1,9 +1,10 @@
 // Images in: open, reload, paste, magnification, the window following the picture, broken
 // files, large pictures, and the image information dialog.
-#include "acquisition/frmImageInfo.h"
+#include "dialogs/frmImageInfo.h"
 #include "display/PictureBox.h"
 #include "support/Files.h"
 #include "support/Form1Fixture.h"
+#include "support/WindowControls.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -375,9 +376,9 @@ TEST_F(ImageAcquisition, InformationDialogShowsFileSizeAndMagnification) {
     const auto shownTexts = [this] {
         QStringList texts;
         whenModal<frmImageInfo>([&texts](frmImageInfo* dialog) {
-            texts << dialog->windowTitle() << dialog->txtFN->text() << dialog->txtInfo->text()
-                  << dialog->txtMagnify->text();
-            dialog->Command1->click();
+            texts << dialog->windowTitle() << ui(dialog).txtFN->text() << ui(dialog).txtInfo->text()
+                  << ui(dialog).txtMagnify->text();
+            ui(dialog).Command1->click();
         });
         Form1TestAccess::mnuInfo_Click(*form);
         return texts;
@@ -423,8 +424,8 @@ TEST(ImageInformation, SizesAreWrittenOutInFullAtAnySize) {
         FakeSystemInfo system;
         system.twipsX = system.twipsY = c.twipsPerPixel;
         frmImageInfo dialog(settings, QStringLiteral("wide.bmp"), system);
-        EXPECT_EQ(dialog.txtInfo->text(), QString::fromUtf8(c.text));
-        EXPECT_EQ(dialog.txtMagnify->text(), " 100 %");
+        EXPECT_EQ(ui(dialog).txtInfo->text(), QString::fromUtf8(c.text));
+        EXPECT_EQ(ui(dialog).txtMagnify->text(), " 100 %");
     }
 }
 

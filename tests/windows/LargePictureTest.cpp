@@ -1,7 +1,7 @@
 // A picture that takes long to decode does not stop the window: it goes on with its timers and
 // paints while the picture is read, a dialog says so after a moment, Esc gives up waiting, and
 // the picture shown stays until a new one is ready.
-#include "display/DecodeAway.h"
+#include "acquisition/DecodeAway.h"
 #include "display/PictureBox.h"
 #include "support/Form1Fixture.h"
 

@@ -7,6 +7,7 @@
 #include "dialogs/frmSourceAPP.h"
 #include "support/DialogFixture.h"
 #include "support/Form1Fixture.h"
+#include "support/WindowControls.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -46,12 +47,12 @@ protected:
 
     // Changes every one of the five settings in the dialog, as a user would.
     void changeAll(frmOPT* d) {
-        d->optPenWidth[3]->click();
-        d->optCursor[1]->click();
-        d->hsbMagRate->triggerAction(QAbstractSlider::SliderSingleStepAdd); // 2 -> 3
-        d->cobFormat->setCurrentIndex(d->cobFormat->findText("delimited by COMMA"));
-        if (d->chkSource->isEnabled()) {
-            d->chkSource->click();
+        ui(d).optPenWidth[3]->click();
+        ui(d).optCursor[1]->click();
+        ui(d).hsbMagRate->triggerAction(QAbstractSlider::SliderSingleStepAdd); // 2 -> 3
+        ui(d).cobFormat->setCurrentIndex(ui(d).cobFormat->findText("delimited by COMMA"));
+        if (ui(d).chkSource->isEnabled()) {
+            ui(d).chkSource->click();
         }
     }
 
@@ -87,36 +88,37 @@ TEST_F(OptionsDialog, StartUpAndChangeModeTextsAndEnabledStates) {
         settings.DataFileReady = c.dataFileReady;
         frmOPT* d = open();
         EXPECT_EQ(d->windowTitle(), "Options");
-        EXPECT_EQ(d->Label2->text(), c.title);
-        EXPECT_EQ(d->chkSource->isEnabled(), c.checkBox);
-        EXPECT_EQ(d->chkSource->isChecked(), c.sourceApp == 1);
-        EXPECT_EQ(d->cmdSource->isEnabled(), c.change);
-        EXPECT_EQ(d->lblSourceApp->isEnabled(), c.sourceLabels);
-        EXPECT_EQ(d->lblAccessKey->isEnabled(), c.sourceLabels);
-        for (QWidget* w : std::initializer_list<QWidget*>{d->fraFormat, d->cobFormat, d->fraPath,
-                                                          d->cmdPath, d->lblDATAPath}) {
+        EXPECT_EQ(ui(d).Label2->text(), c.title);
+        EXPECT_EQ(ui(d).chkSource->isEnabled(), c.checkBox);
+        EXPECT_EQ(ui(d).chkSource->isChecked(), c.sourceApp == 1);
+        EXPECT_EQ(ui(d).cmdSource->isEnabled(), c.change);
+        EXPECT_EQ(ui(d).lblSourceApp->isEnabled(), c.sourceLabels);
+        EXPECT_EQ(ui(d).lblAccessKey->isEnabled(), c.sourceLabels);
+        for (QWidget* w :
+             std::initializer_list<QWidget*>{ui(d).fraFormat, ui(d).cobFormat, ui(d).fraPath,
+                                             ui(d).cmdPath, ui(d).lblDATAPath}) {
             EXPECT_EQ(w->isEnabled(), c.formatAndPath) << w->objectName().toStdString();
         }
         // Line width, cursor shape and magnification can always be changed.
-        for (QWidget* w : std::initializer_list<QWidget*>{d->optPenWidth[0], d->optCursor[1],
-                                                          d->hsbMagRate, d->cmdButton[0]}) {
+        for (QWidget* w : std::initializer_list<QWidget*>{ui(d).optPenWidth[0], ui(d).optCursor[1],
+                                                          ui(d).hsbMagRate, ui(d).cmdButton[0]}) {
             EXPECT_TRUE(w->isEnabled()) << w->objectName().toStdString();
         }
-        d->cmdButton[2]->click();
+        ui(d).cmdButton[2]->click();
     }
 }
 
 TEST_F(OptionsDialog, TheCheckBoxEnablesTheSourceControlsOnlyAtStartUp) {
     settings.StartupDone = 0;
     frmOPT* d = open();
-    d->chkSource->click();
-    EXPECT_TRUE(d->cmdSource->isEnabled());
-    EXPECT_TRUE(d->lblSourceApp->isEnabled());
-    EXPECT_TRUE(d->lblAccessKey->isEnabled());
-    d->chkSource->click();
-    EXPECT_FALSE(d->cmdSource->isEnabled());
-    EXPECT_FALSE(d->lblSourceApp->isEnabled());
-    EXPECT_FALSE(d->lblAccessKey->isEnabled());
+    ui(d).chkSource->click();
+    EXPECT_TRUE(ui(d).cmdSource->isEnabled());
+    EXPECT_TRUE(ui(d).lblSourceApp->isEnabled());
+    EXPECT_TRUE(ui(d).lblAccessKey->isEnabled());
+    ui(d).chkSource->click();
+    EXPECT_FALSE(ui(d).cmdSource->isEnabled());
+    EXPECT_FALSE(ui(d).lblSourceApp->isEnabled());
+    EXPECT_FALSE(ui(d).lblAccessKey->isEnabled());
 }
 
 TEST_F(OptionsDialog, ShowsTheSettingsItOpensWith) {
@@ -130,20 +132,20 @@ TEST_F(OptionsDialog, ShowsTheSettingsItOpensWith) {
     settings.AccessKeyNotation = "%pr";
     UpdateSourceAppInfo(settings);
     frmOPT* d = open();
-    EXPECT_TRUE(d->optPenWidth[2]->isChecked());
-    EXPECT_EQ(d->lineEXAM->LineWidth(), 3);
-    EXPECT_TRUE(d->optCursor[2]->isChecked());
-    EXPECT_EQ(d->hsbMagRate->value(), 3);
-    EXPECT_EQ(d->lblMagRate->text(), "150 %");
-    EXPECT_EQ(d->cobFormat->currentText(), "CSV format");
-    EXPECT_EQ(d->lblDATAPath->text(), "/srv/measurements");
-    EXPECT_EQ(d->lblSourceApp->text(), "App.: GRAB");
-    EXPECT_EQ(d->lblAccessKey->text(), "Access Key : <Alt>+PR");
+    EXPECT_TRUE(ui(d).optPenWidth[2]->isChecked());
+    EXPECT_EQ(ui(d).lineEXAM->LineWidth(), 3);
+    EXPECT_TRUE(ui(d).optCursor[2]->isChecked());
+    EXPECT_EQ(ui(d).hsbMagRate->value(), 3);
+    EXPECT_EQ(ui(d).lblMagRate->text(), "150 %");
+    EXPECT_EQ(ui(d).cobFormat->currentText(), "CSV format");
+    EXPECT_EQ(ui(d).lblDATAPath->text(), "/srv/measurements");
+    EXPECT_EQ(ui(d).lblSourceApp->text(), "App.: GRAB");
+    EXPECT_EQ(ui(d).lblAccessKey->text(), "Access Key : <Alt>+PR");
     EXPECT_EQ(settings.MagChanged, 0);
 
     // Confirming without a change keeps every setting.
     const Five before = five();
-    d->cmdButton[1]->click();
+    ui(d).cmdButton[1]->click();
     EXPECT_EQ(five(), before);
     EXPECT_EQ(settings.MeasureState, 0);
 }
@@ -155,25 +157,25 @@ TEST_F(OptionsDialog, FormatListIsSortedWithoutRegardToCaseAndMatchedByText) {
     for (int position = 0; position < 6; ++position) {
         SCOPED_TRACE(order[position]);
         frmOPT* d = open();
-        ASSERT_EQ(d->cobFormat->count(), 6);
+        ASSERT_EQ(ui(d).cobFormat->count(), 6);
         for (int i = 0; i < 6; ++i) {
-            EXPECT_EQ(d->cobFormat->itemText(i), order[i]);
+            EXPECT_EQ(ui(d).cobFormat->itemText(i), order[i]);
         }
         // Opened on the format chosen before, found by its name.
-        EXPECT_EQ(d->cobFormat->currentText(), frmOPT::FormatNames[settings.DataFormat]);
-        d->cobFormat->setCurrentIndex(position);
-        d->cmdButton[1]->click();
+        EXPECT_EQ(ui(d).cobFormat->currentText(), frmOPT::FormatNames[settings.DataFormat]);
+        ui(d).cobFormat->setCurrentIndex(position);
+        ui(d).cmdButton[1]->click();
         EXPECT_EQ(settings.DataFormat, format[position]);
     }
 }
 
 TEST_F(OptionsDialog, WidthButtonsRedrawTheExampleAtOnceAndApplyOnConfirmation) {
     frmOPT* d = open();
-    QTest::mouseClick(d->optPenWidth[3], Qt::LeftButton);
-    EXPECT_TRUE(d->optPenWidth[3]->isChecked());
-    EXPECT_EQ(d->lineEXAM->LineWidth(), 4);
+    QTest::mouseClick(ui(d).optPenWidth[3], Qt::LeftButton);
+    EXPECT_TRUE(ui(d).optPenWidth[3]->isChecked());
+    EXPECT_EQ(ui(d).lineEXAM->LineWidth(), 4);
     EXPECT_EQ(settings.LineWidth, 1);
-    d->cmdButton[1]->click();
+    ui(d).cmdButton[1]->click();
     EXPECT_EQ(settings.LineWidth, 4);
 }
 
@@ -188,10 +190,10 @@ TEST_F(OptionsDialog, TheCursorShapeDecidesTheStateTheMeasurementStartsFrom) {
         settings.MeasureState = 7;
         frmOPT* d = open();
         settings.SlopeLocked = 1;
-        d->optCursor[c.shape]->click();
+        ui(d).optCursor[c.shape]->click();
         // Choosing the free-angle cross unlocks its slope at once.
         EXPECT_EQ(settings.SlopeLocked, c.shape == 1 ? 0 : 1);
-        d->cmdButton[1]->click();
+        ui(d).cmdButton[1]->click();
         EXPECT_EQ(settings.CursorShape, c.shape);
         EXPECT_EQ(settings.MeasureState, c.measureState);
     }
@@ -215,18 +217,18 @@ QRect scrollBarPart(QScrollBar* bar, QStyle::SubControl part) {
 
 TEST_F(OptionsDialog, MagnificationIsTakenWhenTheBarSettlesNotWhileTheThumbIsDragged) {
     frmOPT* d = open();
-    QScrollBar* bar = d->hsbMagRate;
+    QScrollBar* bar = ui(d).hsbMagRate;
     ASSERT_EQ(bar->value(), 2);
 
     // An arrow click settles at once.
     QTest::mouseClick(bar, Qt::LeftButton, {},
                       scrollBarPart(bar, QStyle::SC_ScrollBarAddLine).center());
     EXPECT_EQ(bar->value(), 3);
-    EXPECT_EQ(d->lblMagRate->text(), "150 %");
+    EXPECT_EQ(ui(d).lblMagRate->text(), "150 %");
     EXPECT_EQ(settings.MagChanged, 1);
     QTest::mouseClick(bar, Qt::LeftButton, {},
                       scrollBarPart(bar, QStyle::SC_ScrollBarSubLine).center());
-    EXPECT_EQ(d->lblMagRate->text(), "100 %");
+    EXPECT_EQ(ui(d).lblMagRate->text(), "100 %");
     EXPECT_EQ(settings.MagChanged, 0); // back at the magnification in force
 
     // Dragging the thumb to the far end changes nothing until it is released.
@@ -234,22 +236,22 @@ TEST_F(OptionsDialog, MagnificationIsTakenWhenTheBarSettlesNotWhileTheThumbIsDra
     QTest::mousePress(bar, Qt::LeftButton, {}, grip);
     QTest::mouseMove(bar, QPoint(bar->width() - 2, grip.y()));
     EXPECT_EQ(bar->sliderPosition(), 4);
-    EXPECT_EQ(d->lblMagRate->text(), "100 %");
+    EXPECT_EQ(ui(d).lblMagRate->text(), "100 %");
     EXPECT_EQ(settings.MagChanged, 0);
     QTest::mouseRelease(bar, Qt::LeftButton, {}, QPoint(bar->width() - 2, grip.y()));
-    EXPECT_EQ(d->lblMagRate->text(), "200 %");
+    EXPECT_EQ(ui(d).lblMagRate->text(), "200 %");
     EXPECT_EQ(settings.MagChanged, 1);
 
     // The arrow keys move it the way they point.
     QTest::keyClick(bar, Qt::Key_Left);
-    EXPECT_EQ(d->lblMagRate->text(), "150 %");
+    EXPECT_EQ(ui(d).lblMagRate->text(), "150 %");
     QTest::keyClick(bar, Qt::Key_Left);
     QTest::keyClick(bar, Qt::Key_Left);
-    EXPECT_EQ(d->lblMagRate->text(), "50 %");
+    EXPECT_EQ(ui(d).lblMagRate->text(), "50 %");
     QTest::keyClick(bar, Qt::Key_Right);
     QTest::keyClick(bar, Qt::Key_Left);
 
-    d->cmdButton[1]->click();
+    ui(d).cmdButton[1]->click();
     EXPECT_EQ(settings.MagStep, 1);
 }
 
@@ -258,7 +260,7 @@ TEST_F(OptionsDialog, OkAppliesTheFiveForThisRunAndWritesNothing) {
     ASSERT_TRUE(WriteBytes(settings.IniPath, "[options]\nMagRate=2\n"));
     frmOPT* d = open();
     changeAll(d);
-    d->cmdButton[1]->click();
+    ui(d).cmdButton[1]->click();
     EXPECT_EQ(five(), (Five{4, 1, 3, 3, 1}));
     EXPECT_EQ(settings.MeasureState, -1);
     EXPECT_EQ(settings.OptionsCancelled, 0);
@@ -293,7 +295,7 @@ TEST_F(OptionsDialog, SaveWritesExactlyTheFiveOptionsEntries) {
         settings.StartupDone = 1;
         frmOPT* d = open();
         changeAll(d); // the check box cannot be changed after start-up
-        d->cmdButton[0]->click();
+        ui(d).cmdButton[0]->click();
         EXPECT_EQ(ini(), c.after);
         EXPECT_EQ(five(), (Five{4, 1, 3, 3, 0}));
     }
@@ -304,7 +306,7 @@ TEST_F(OptionsDialog, SaveThatCannotWriteSaysSoAndStillAppliesForThisRun) {
     ASSERT_TRUE(WriteBytes(xdg.root() + "/not-a-folder", "a file where the folder should be"));
     frmOPT* d = open();
     changeAll(d);
-    d->cmdButton[0]->click();
+    ui(d).cmdButton[0]->click();
     ASSERT_EQ(fake.messages.shown.size(), 1);
     EXPECT_EQ(fake.messages.shown[0].text, "The options could not be saved to " + settings.IniPath +
                                                ".\n\nThey apply until Linealis ends.");
@@ -322,7 +324,7 @@ TEST_F(OptionsDialog, CancelAppliesNothingButTheImmediateEffectsStay) {
     changeAll(d);
     EXPECT_EQ(settings.SlopeLocked, 0); // the free-angle cross was chosen
     EXPECT_EQ(settings.MagChanged, 1);  // the bar was moved
-    d->cmdButton[2]->click();
+    ui(d).cmdButton[2]->click();
     EXPECT_EQ(five(), before);
     EXPECT_EQ(settings.OptionsCancelled, 1);
     EXPECT_EQ(settings.SlopeLocked, 0);
@@ -333,7 +335,7 @@ TEST_F(OptionsDialog, CancelAppliesNothingButTheImmediateEffectsStay) {
 TEST_F(OptionsDialog, EnterIsOkEscIsCancelAndTheCloseBoxAppliesNothing) {
     // Enter.
     frmOPT* d = open();
-    d->optPenWidth[1]->click();
+    ui(d).optPenWidth[1]->click();
     QTest::keyClick(d, Qt::Key_Return);
     EXPECT_FALSE(d->isVisible());
     EXPECT_EQ(settings.LineWidth, 2);
@@ -341,7 +343,7 @@ TEST_F(OptionsDialog, EnterIsOkEscIsCancelAndTheCloseBoxAppliesNothing) {
 
     // Esc.
     d = open();
-    d->optPenWidth[2]->click();
+    ui(d).optPenWidth[2]->click();
     QTest::keyClick(d, Qt::Key_Escape);
     EXPECT_FALSE(d->isVisible());
     EXPECT_EQ(settings.LineWidth, 2);
@@ -351,7 +353,7 @@ TEST_F(OptionsDialog, EnterIsOkEscIsCancelAndTheCloseBoxAppliesNothing) {
     for (int16_t flag : {int16_t(0), int16_t(1)}) {
         settings.OptionsCancelled = flag;
         d = open();
-        d->optPenWidth[3]->click();
+        ui(d).optPenWidth[3]->click();
         d->close();
         EXPECT_FALSE(d->isVisible());
         EXPECT_EQ(settings.LineWidth, 2);
@@ -376,18 +378,19 @@ TEST_F(OptionsDialog, ChangePreparesTheSourceApplicationDialogAndShowsWhatItLeft
         // A modifier clicked in an earlier, cancelled source application dialog.
         settings.AccessKeyModifier = 2;
         settings.AccessKeyLetters.clear();
-        d->lblAccessKey->setText("stale");
+        ui(d).lblAccessKey->setText("stale");
         testing_support::whenModal<frmSourceAPP>(
-            [](frmSourceAPP* source) { source->Command1[2]->click(); });
-        d->cmdSource->click();
-        EXPECT_EQ(d->SourceSetup, (SourceAppDialogSetup{2, startupDone == 0, "/opt/capture/grab",
-                                                        "PR", "750", true}));
+            [](frmSourceAPP* source) { ui(source).Command1[2]->click(); });
+        ui(d).cmdSource->click();
+        EXPECT_EQ(
+            d->LastSourceSetup(),
+            (SourceAppDialogSetup{2, startupDone == 0, "/opt/capture/grab", "PR", "750", true}));
         EXPECT_EQ(settings.AccessKeyLetters, "PR");
         // Afterwards the display texts follow the stored key again.
         EXPECT_EQ(settings.AccessKeyModifier, 1);
-        EXPECT_EQ(d->lblSourceApp->text(), "App.: GRAB");
-        EXPECT_EQ(d->lblAccessKey->text(), "Access Key : <Ctrl>+PR");
-        d->cmdButton[2]->click();
+        EXPECT_EQ(ui(d).lblSourceApp->text(), "App.: GRAB");
+        EXPECT_EQ(ui(d).lblAccessKey->text(), "Access Key : <Ctrl>+PR");
+        ui(d).cmdButton[2]->click();
     }
 }
 
@@ -395,9 +398,9 @@ TEST_F(OptionsDialog, ChangePreparesTheSourceApplicationDialogAndShowsWhatItLeft
 // show; a settings file with every value out of range is the main window's test.
 TEST_F(OptionsDialog, OpensOnSettingsNeverRead) {
     frmOPT* d = open();
-    EXPECT_TRUE(d->optPenWidth[0]->isChecked());
-    EXPECT_EQ(d->lblMagRate->text(), "100 %");
-    d->cmdButton[1]->click();
+    EXPECT_TRUE(ui(d).optPenWidth[0]->isChecked());
+    EXPECT_EQ(ui(d).lblMagRate->text(), "100 %");
+    ui(d).cmdButton[1]->click();
     EXPECT_EQ(five(), (Five{1, 0, 2, 0, 0}));
 }
 

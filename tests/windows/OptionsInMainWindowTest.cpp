@@ -4,6 +4,7 @@
 #include "display/PictureBox.h"
 #include "support/Files.h"
 #include "support/Form1Fixture.h"
+#include "support/WindowControls.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -50,18 +51,18 @@ TEST_F(OptionsInMainWindow, StartUpModeFirstThenChangeMode) {
     QString title;
     bool checkBoxEnabled = false;
     whenModal<frmOPT>([&](frmOPT* d) {
-        title = d->Label2->text();
-        checkBoxEnabled = d->chkSource->isEnabled();
-        d->cmdButton[kOk]->click();
+        title = ui(d).Label2->text();
+        checkBoxEnabled = ui(d).chkSource->isEnabled();
+        ui(d).cmdButton[kOk]->click();
     });
     ASSERT_TRUE(form->Form_Load());
     EXPECT_EQ(title, "If necessary, Change Option(s)");
     EXPECT_TRUE(checkBoxEnabled);
 
     options([&](frmOPT* d) {
-        title = d->Label2->text();
-        checkBoxEnabled = d->chkSource->isEnabled();
-        d->cmdButton[kCancel]->click();
+        title = ui(d).Label2->text();
+        checkBoxEnabled = ui(d).chkSource->isEnabled();
+        ui(d).cmdButton[kCancel]->click();
     });
     EXPECT_EQ(title, "Change Option(s)");
     EXPECT_FALSE(checkBoxEnabled);
@@ -74,13 +75,13 @@ TEST_F(OptionsInMainWindow, StartsOnASettingsFileWithEveryValueOutOfRange) {
     bool shown = false;
     whenModal<frmOPT>([&](frmOPT* d) {
         shown = true;
-        EXPECT_TRUE(d->optPenWidth[0]->isChecked());
-        EXPECT_TRUE(d->optCursor[0]->isChecked());
-        EXPECT_EQ(d->hsbMagRate->value(), 2);
-        EXPECT_EQ(d->lblMagRate->text(), "100 %");
-        EXPECT_EQ(d->cobFormat->currentText(), "delimited by TAB");
-        EXPECT_FALSE(d->chkSource->isChecked());
-        d->cmdButton[kOk]->click();
+        EXPECT_TRUE(ui(d).optPenWidth[0]->isChecked());
+        EXPECT_TRUE(ui(d).optCursor[0]->isChecked());
+        EXPECT_EQ(ui(d).hsbMagRate->value(), 2);
+        EXPECT_EQ(ui(d).lblMagRate->text(), "100 %");
+        EXPECT_EQ(ui(d).cobFormat->currentText(), "delimited by TAB");
+        EXPECT_FALSE(ui(d).chkSource->isChecked());
+        ui(d).cmdButton[kOk]->click();
     });
     ASSERT_TRUE(form->Form_Load());
     EXPECT_TRUE(shown);
@@ -94,9 +95,9 @@ TEST_F(OptionsInMainWindow, MagnificationThreeShowsThePictureAt150PercentAfterOk
 
     QString shown;
     options([&](frmOPT* d) {
-        d->hsbMagRate->triggerAction(QAbstractSlider::SliderSingleStepAdd);
-        shown = d->lblMagRate->text();
-        d->cmdButton[kOk]->click();
+        ui(d).hsbMagRate->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+        shown = ui(d).lblMagRate->text();
+        ui(d).cmdButton[kOk]->click();
     });
     EXPECT_EQ(shown, "150 %");
     EXPECT_EQ(settings.MagStep, 3);
@@ -108,8 +109,8 @@ TEST_F(OptionsInMainWindow, MagnificationThreeShowsThePictureAt150PercentAfterOk
     // (here the file has changed meanwhile, which shows that it was read again).
     writeImage(QSize(60, 40));
     options([&](frmOPT* d) {
-        d->hsbMagRate->triggerAction(QAbstractSlider::SliderToMaximum);
-        d->cmdButton[kCancel]->click();
+        ui(d).hsbMagRate->triggerAction(QAbstractSlider::SliderToMaximum);
+        ui(d).cmdButton[kCancel]->click();
     });
     EXPECT_EQ(settings.MagStep, 3);
     EXPECT_EQ(settings.MagChanged, 0);
@@ -119,15 +120,15 @@ TEST_F(OptionsInMainWindow, MagnificationThreeShowsThePictureAt150PercentAfterOk
 TEST_F(OptionsInMainWindow, LineWidthReachesEveryLineShapeAndCancelKeepsIt) {
     ASSERT_TRUE(start());
     options([](frmOPT* d) {
-        d->optPenWidth[2]->click();
-        d->cmdButton[kOk]->click();
+        ui(d).optPenWidth[2]->click();
+        ui(d).cmdButton[kOk]->click();
     });
     EXPECT_EQ(settings.LineWidth, 3);
     EXPECT_EQ(ui(form).Picture2->LineWidth(), 3); // one width for all five shapes
 
     options([](frmOPT* d) {
-        d->optPenWidth[0]->click();
-        d->cmdButton[kCancel]->click();
+        ui(d).optPenWidth[0]->click();
+        ui(d).cmdButton[kCancel]->click();
     });
     EXPECT_EQ(ui(form).Picture2->LineWidth(), 3);
 }
@@ -135,16 +136,16 @@ TEST_F(OptionsInMainWindow, LineWidthReachesEveryLineShapeAndCancelKeepsIt) {
 TEST_F(OptionsInMainWindow, CursorShapeTakesEffectWithItsPrompt) {
     ASSERT_TRUE(start());
     options([](frmOPT* d) {
-        d->optCursor[1]->click();
-        d->cmdButton[kOk]->click();
+        ui(d).optCursor[1]->click();
+        ui(d).cmdButton[kOk]->click();
     });
     EXPECT_EQ(settings.CursorShape, 1);
     EXPECT_EQ(settings.MeasureState, -1);
     EXPECT_EQ(form->windowTitle(), "LQ クリックで傾きをロック");
 
     options([](frmOPT* d) {
-        d->optCursor[2]->click();
-        d->cmdButton[kOk]->click();
+        ui(d).optCursor[2]->click();
+        ui(d).cmdButton[kOk]->click();
     });
     EXPECT_EQ(settings.CursorShape, 2);
     EXPECT_EQ(settings.MeasureState, 0);
@@ -155,12 +156,12 @@ TEST_F(OptionsInMainWindow, FormatAndPathAreLockedOnceTheDataFileExists) {
     ASSERT_TRUE(start());
     settings.DataFileReady = 1;
     options([](frmOPT* d) {
-        EXPECT_FALSE(d->cobFormat->isEnabled());
-        EXPECT_FALSE(d->cmdPath->isEnabled());
-        EXPECT_TRUE(d->optPenWidth[3]->isEnabled());
-        EXPECT_TRUE(d->optCursor[2]->isEnabled());
-        EXPECT_TRUE(d->hsbMagRate->isEnabled());
-        d->cmdButton[kCancel]->click();
+        EXPECT_FALSE(ui(d).cobFormat->isEnabled());
+        EXPECT_FALSE(ui(d).cmdPath->isEnabled());
+        EXPECT_TRUE(ui(d).optPenWidth[3]->isEnabled());
+        EXPECT_TRUE(ui(d).optCursor[2]->isEnabled());
+        EXPECT_TRUE(ui(d).hsbMagRate->isEnabled());
+        ui(d).cmdButton[kCancel]->click();
     });
 }
 

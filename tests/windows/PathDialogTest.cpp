@@ -7,6 +7,7 @@
 #include "support/DialogFixture.h"
 #include "support/Form1Fixture.h"
 #include "support/ScopedEnv.h"
+#include "support/WindowControls.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -42,16 +43,16 @@ protected:
 
     // The user opens `path` in the tree.
     static void browse(frmPath* d, const QString& path) {
-        auto* model = static_cast<QFileSystemModel*>(d->Dir1->model());
+        auto* model = static_cast<QFileSystemModel*>(ui(d).Dir1->model());
         const QModelIndex index = model->index(path);
         ASSERT_TRUE(index.isValid()) << path.toStdString();
-        d->Dir1->setCurrentIndex(index);
+        ui(d).Dir1->setCurrentIndex(index);
     }
 
     // The user picks entry `index` of the file system list.
     static void pick(frmPath* d, int index) {
-        d->Drive1->setCurrentIndex(index);
-        emit d->Drive1->activated(index);
+        ui(d).Drive1->setCurrentIndex(index);
+        emit ui(d).Drive1->activated(index);
     }
 
     QString root;
@@ -63,17 +64,17 @@ TEST_F(PathDialog, OpensTheSavedFolderAndTheLabelFollowsTheTree) {
     frmPath* d = open();
     EXPECT_EQ(d->windowTitle(), "Default Path set up");
     EXPECT_EQ(d->Dir1Path(), root + "/first");
-    EXPECT_EQ(d->lblPath->text(), root + "/first");
-    ASSERT_GE(d->Drive1->currentIndex(), 0);
-    EXPECT_EQ(d->Drive1->currentIndex(), VolumeIndexOf(d->Drives(), root));
+    EXPECT_EQ(ui(d).lblPath->text(), root + "/first");
+    ASSERT_GE(ui(d).Drive1->currentIndex(), 0);
+    EXPECT_EQ(ui(d).Drive1->currentIndex(), VolumeIndexOf(d->Drives(), root));
     browse(d, root + "/second/inner");
-    EXPECT_EQ(d->lblPath->text(), root + "/second/inner");
+    EXPECT_EQ(ui(d).lblPath->text(), root + "/second/inner");
 }
 
 TEST_F(PathDialog, OkTakesTheFolderForThisRunOnly) {
     frmPath* d = open();
     browse(d, root + "/second");
-    d->cmdPath[1]->click();
+    ui(d).cmdPath[1]->click();
     EXPECT_FALSE(d->isVisible());
     EXPECT_EQ(settings.DefaultDataPath, root + "/second");
     EXPECT_EQ(optionsLabel.text(), root + "/second");
@@ -84,7 +85,7 @@ TEST_F(PathDialog, OkTakesTheFolderForThisRunOnly) {
 TEST_F(PathDialog, SaveTakesTheFolderAndWritesItAtOnce) {
     frmPath* d = open();
     browse(d, root + "/second");
-    d->cmdPath[0]->click();
+    ui(d).cmdPath[0]->click();
     EXPECT_FALSE(d->isVisible());
     EXPECT_EQ(settings.DefaultDataPath, root + "/second");
     EXPECT_EQ(optionsLabel.text(), root + "/second");
@@ -96,7 +97,7 @@ TEST_F(PathDialog, SaveThatCannotWriteSaysSoAndStillAppliesForThisRun) {
     ASSERT_TRUE(WriteBytes(xdg.root() + "/not-a-folder", "a file where the folder should be"));
     frmPath* d = open();
     browse(d, root + "/second");
-    d->cmdPath[0]->click();
+    ui(d).cmdPath[0]->click();
     EXPECT_FALSE(d->isVisible());
     EXPECT_EQ(settings.DefaultDataPath, root + "/second");
     ASSERT_EQ(fake.messages.shown.size(), 1);
@@ -108,7 +109,7 @@ TEST_F(PathDialog, CancelTakesNothingWhereverTheUserWent) {
     frmPath* d = open();
     browse(d, root + "/second/inner");
     pick(d, 0); // "/"
-    d->cmdPath[2]->click();
+    ui(d).cmdPath[2]->click();
     EXPECT_FALSE(d->isVisible());
     EXPECT_EQ(settings.DefaultDataPath, root + "/first");
     EXPECT_EQ(optionsLabel.text(), root + "/first");
@@ -142,7 +143,8 @@ TEST_F(PathDialog, EnterPressesTheFocusedButtonAndElsewhereOk) {
         d->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(d));
         browse(d, root + "/second");
-        QWidget* target = c.button < 0 ? static_cast<QWidget*>(d->Dir1) : d->cmdPath[c.button];
+        QWidget* target =
+            c.button < 0 ? static_cast<QWidget*>(ui(d).Dir1) : ui(d).cmdPath[c.button];
         target->setFocus(Qt::TabFocusReason);
         ASSERT_EQ(QApplication::focusWidget(), target);
         QTest::keyClick(target, Qt::Key_Return);
@@ -157,15 +159,15 @@ TEST_F(PathDialog, AFileSystemThatDoesNotAnswerReturnsToTheLastGoodFolder) {
     frmPath* d = open();
     d->FillDrives({{"/", "/"}, {root + "/unplugged", "/media/stick [STICK]"}});
     browse(d, root + "/second");
-    ASSERT_EQ(d->Drive1->currentIndex(), 0);
+    ASSERT_EQ(ui(d).Drive1->currentIndex(), 0);
 
     pick(d, 1);
     ASSERT_EQ(fake.messages.shown.size(), 1);
     EXPECT_EQ(fake.messages.shown[0].text, "ドライブの準備ができているか確かめてください。");
     EXPECT_EQ(fake.messages.shown[0].title, "Linealis");
     EXPECT_EQ(d->Dir1Path(), root + "/second");
-    EXPECT_EQ(d->lblPath->text(), root + "/second");
-    EXPECT_EQ(d->Drive1->currentIndex(), 0);
+    EXPECT_EQ(ui(d).lblPath->text(), root + "/second");
+    EXPECT_EQ(ui(d).Drive1->currentIndex(), 0);
     EXPECT_TRUE(d->isVisible()); // the dialog stays open
 
     // A folder that exists but is no longer the top of a mounted file system does not answer
@@ -173,17 +175,17 @@ TEST_F(PathDialog, AFileSystemThatDoesNotAnswerReturnsToTheLastGoodFolder) {
     d->FillDrives({{"/", "/"}, {root + "/first", "/media/gone"}});
     pick(d, 1);
     EXPECT_EQ(fake.messages.shown.size(), 2);
-    EXPECT_EQ(d->lblPath->text(), root + "/second");
-    EXPECT_EQ(d->Drive1->currentIndex(), 0);
+    EXPECT_EQ(ui(d).lblPath->text(), root + "/second");
+    EXPECT_EQ(ui(d).Drive1->currentIndex(), 0);
 
     // One that answers opens at its top.
     d->FillDrives({{"/", "/"}, {root + "/second", "/media/second"}});
-    ASSERT_EQ(d->Drive1->currentIndex(), 1);
+    ASSERT_EQ(ui(d).Drive1->currentIndex(), 1);
     pick(d, 0);
     EXPECT_EQ(fake.messages.shown.size(), 2);
     EXPECT_EQ(d->Dir1Path(), "/");
-    EXPECT_EQ(d->lblPath->text(), "/");
-    d->cmdPath[1]->click();
+    EXPECT_EQ(ui(d).lblPath->text(), "/");
+    ui(d).cmdPath[1]->click();
     EXPECT_EQ(settings.DefaultDataPath, "/"); // no separator added or taken away
 }
 
@@ -197,15 +199,15 @@ TEST_F(PathDialog, ChoosingTheFileSystemShownAlreadyChangesNothing) {
     for (const QList<Volume>& volumes : lists) {
         d->FillDrives(volumes);
         browse(d, root + "/second/inner");
-        const int shown = d->Drive1->currentIndex();
+        const int shown = ui(d).Drive1->currentIndex();
         ASSERT_GE(shown, 0);
         pick(d, shown);
         EXPECT_EQ(d->Dir1Path(), root + "/second/inner");
-        EXPECT_EQ(d->lblPath->text(), root + "/second/inner");
-        EXPECT_EQ(d->Drive1->currentIndex(), shown);
+        EXPECT_EQ(ui(d).lblPath->text(), root + "/second/inner");
+        EXPECT_EQ(ui(d).Drive1->currentIndex(), shown);
     }
     EXPECT_TRUE(fake.messages.shown.isEmpty());
-    d->cmdPath[kOk]->click();
+    ui(d).cmdPath[kOk]->click();
     EXPECT_EQ(settings.DefaultDataPath, root + "/second/inner");
 }
 
@@ -219,9 +221,9 @@ TEST_F(PathDialog, APathThatNamesNoFolderOpensTheHomeFolder) {
         settings.DefaultDataPath = path;
         frmPath* d = open();
         EXPECT_EQ(d->Dir1Path(), home);
-        EXPECT_EQ(d->lblPath->text(), home);
+        EXPECT_EQ(ui(d).lblPath->text(), home);
         // Nothing is taken until the user confirms.
-        d->cmdPath[2]->click();
+        ui(d).cmdPath[2]->click();
         EXPECT_EQ(settings.DefaultDataPath, path);
     }
 }
@@ -229,8 +231,8 @@ TEST_F(PathDialog, APathThatNamesNoFolderOpensTheHomeFolder) {
 TEST_F(PathDialog, TheFolderIsTakenWithoutATrailingSeparator) {
     settings.DefaultDataPath = root + "/first/";
     frmPath* d = open();
-    EXPECT_EQ(d->lblPath->text(), root + "/first");
-    d->cmdPath[1]->click();
+    EXPECT_EQ(ui(d).lblPath->text(), root + "/first");
+    ui(d).cmdPath[1]->click();
     EXPECT_EQ(settings.DefaultDataPath, root + "/first");
 }
 
@@ -245,7 +247,7 @@ TEST_F(PathDialog, AFolderTheSettingsFileCannotKeepIsUsedButNotWritten) {
         fake.messages.shown.clear();
         frmPath* d = open();
         browse(d, path);
-        d->cmdPath[0]->click();
+        ui(d).cmdPath[0]->click();
         EXPECT_EQ(settings.DefaultDataPath, path);
         EXPECT_EQ(optionsLabel.text(), path);
         ASSERT_EQ(fake.messages.shown.size(), 1);
@@ -268,10 +270,10 @@ protected:
         bool answered = false;
         whenModal<frmPath>([&](frmPath* d) {
             browse(d, path);
-            d->cmdPath[button]->click();
+            ui(d).cmdPath[button]->click();
             answered = true;
         });
-        options.cmdPath->click();
+        ui(options).cmdPath->click();
         EXPECT_TRUE(answered);
     }
 };
@@ -280,8 +282,8 @@ TEST_F(PathFromOptions, SaveIsWrittenEvenWhenTheOptionsAreThenCancelled) {
     frmOPT options(settings, fake.services);
     options.show();
     browseFromOptions(options, root + "/second", kSave);
-    EXPECT_EQ(options.lblDATAPath->text(), root + "/second");
-    options.cmdButton[kCancel]->click();
+    EXPECT_EQ(ui(options).lblDATAPath->text(), root + "/second");
+    ui(options).cmdButton[kCancel]->click();
     EXPECT_EQ(settings.DefaultDataPath, root + "/second");
     EXPECT_EQ(ini(), ("[options]\r\ndatapath=" + root + "/second\r\n").toUtf8());
 }
@@ -290,8 +292,8 @@ TEST_F(PathFromOptions, OkHoldsForTheRunEvenWhenTheOptionsAreThenCancelled) {
     frmOPT options(settings, fake.services);
     options.show();
     browseFromOptions(options, root + "/second", kOk);
-    EXPECT_EQ(options.lblDATAPath->text(), root + "/second");
-    options.cmdButton[kCancel]->click();
+    EXPECT_EQ(ui(options).lblDATAPath->text(), root + "/second");
+    ui(options).cmdButton[kCancel]->click();
     EXPECT_EQ(settings.DefaultDataPath, root + "/second");
     EXPECT_EQ(ini(), "[options]\r\ndatapath=/old\r\n");
 
@@ -299,7 +301,7 @@ TEST_F(PathFromOptions, OkHoldsForTheRunEvenWhenTheOptionsAreThenCancelled) {
     frmOPT again(settings, fake.services);
     again.show();
     browseFromOptions(again, root + "/first", kOk);
-    again.cmdButton[kSave]->click();
+    ui(again).cmdButton[kSave]->click();
     EXPECT_TRUE(ini().contains("datapath=/old\r\n"));
     EXPECT_EQ(settings.DefaultDataPath, root + "/first");
 }
@@ -308,9 +310,9 @@ TEST_F(PathFromOptions, CancelChangesNothing) {
     frmOPT options(settings, fake.services);
     options.show();
     browseFromOptions(options, root + "/second", kCancel);
-    EXPECT_EQ(options.lblDATAPath->text(), root + "/first");
+    EXPECT_EQ(ui(options).lblDATAPath->text(), root + "/first");
     EXPECT_EQ(settings.DefaultDataPath, root + "/first");
-    options.cmdButton[kOk]->click();
+    ui(options).cmdButton[kOk]->click();
     EXPECT_EQ(ini(), "[options]\r\ndatapath=/old\r\n");
 }
 

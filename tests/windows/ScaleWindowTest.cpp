@@ -1,13 +1,14 @@
 // The scale in the main window: the dialog that sets it from the last distance, the length item
 // right of "dY", the commands at the end of the Edit menu and the pop-up, and the scale kept
 // across a new picture and a restart.
-#include "acquisition/frmImageInfo.h"
+#include "dialogs/frmImageInfo.h"
 #include "dialogs/frmScale.h"
 #include "display/PictureBox.h"
-#include "records/Scale.h"
+#include "settings/Scale.h"
 #include "support/DialogFixture.h"
 #include "support/Files.h"
 #include "support/Form1Fixture.h"
+#include "support/WindowControls.h"
 
 #include <QBuffer>
 #include <QComboBox>
@@ -29,8 +30,8 @@ class ScaleDialog : public DialogFixture {};
 TEST_F(ScaleDialog, RefusesBadInputAndStaysOpen) {
     frmScale dialog(1500, std::nullopt, fake.services);
     dialog.show();
-    EXPECT_EQ(dialog.lblDistance->text(), "This distance (1500 units) is");
-    EXPECT_EQ(dialog.cobUnit->currentText(), "mm");
+    EXPECT_EQ(ui(dialog).lblDistance->text(), "This distance (1500 units) is");
+    EXPECT_EQ(ui(dialog).cobUnit->currentText(), "mm");
     const struct {
         const char* length;
         const char* unit;
@@ -48,21 +49,21 @@ TEST_F(ScaleDialog, RefusesBadInputAndStaysOpen) {
     for (const auto& c : bad) {
         SCOPED_TRACE(c.length + std::string(" ") + c.unit);
         fake.messages.shown.clear();
-        dialog.txtLength->setText(QString::fromUtf8(c.length));
-        dialog.cobUnit->setCurrentText(QString::fromUtf8(c.unit));
-        dialog.cmdOK->click();
+        ui(dialog).txtLength->setText(QString::fromUtf8(c.length));
+        ui(dialog).cobUnit->setCurrentText(QString::fromUtf8(c.unit));
+        ui(dialog).cmdOK->click();
         ASSERT_EQ(fake.messages.shown.size(), 1);
         EXPECT_TRUE(fake.messages.shown[0].text.contains(QString::fromUtf8(c.says)))
             << fake.messages.shown[0].text.toStdString();
         EXPECT_TRUE(dialog.isVisible());
         EXPECT_EQ(dialog.result(), QDialog::Rejected);
         EXPECT_FALSE(dialog.Chosen());
-        EXPECT_EQ(dialog.txtLength->text(), QString::fromUtf8(c.length));
+        EXPECT_EQ(ui(dialog).txtLength->text(), QString::fromUtf8(c.length));
     }
     fake.messages.shown.clear();
-    dialog.txtLength->setText(QStringLiteral("25,4"));
-    dialog.cobUnit->setCurrentText(QString::fromUtf8("µm"));
-    dialog.cmdOK->click();
+    ui(dialog).txtLength->setText(QStringLiteral("25,4"));
+    ui(dialog).cobUnit->setCurrentText(QString::fromUtf8("µm"));
+    ui(dialog).cmdOK->click();
     EXPECT_TRUE(fake.messages.shown.isEmpty());
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
     ASSERT_TRUE(dialog.Chosen());
@@ -111,9 +112,9 @@ protected:
     // Runs "Set s&cale from the distance..." and answers its dialog.
     void setScale(const QString& length, const QString& unit) {
         whenModal<frmScale>([length, unit](frmScale* d) {
-            d->txtLength->setText(length);
-            d->cobUnit->setCurrentText(unit);
-            d->cmdOK->click();
+            ui(d).txtLength->setText(length);
+            ui(d).cobUnit->setCurrentText(unit);
+            ui(d).cmdOK->click();
         });
         item("mnuScale")->trigger();
     }
@@ -165,8 +166,8 @@ TEST_F(ScaleInWindow, LengthItemAppearsRightOfDyWithTheThreeResultsUnchanged) {
 
     // A cancelled dialog changes nothing.
     whenModal<frmScale>([](frmScale* d) {
-        d->txtLength->setText(QStringLiteral("1"));
-        d->cmdCancel->click();
+        ui(d).txtLength->setText(QStringLiteral("1"));
+        ui(d).cmdCancel->click();
     });
     item("mnuRScale")->trigger();
     EXPECT_EQ(length->text(), "= 12.70 mm");
@@ -245,8 +246,8 @@ protected:
     QString resolutionShown() {
         QString text;
         whenModal<frmImageInfo>([&text](frmImageInfo* dialog) {
-            text = dialog->Label4->text() + " " + dialog->txtResolution->text();
-            dialog->Command1->click();
+            text = ui(*dialog).Label4->text() + " " + ui(*dialog).txtResolution->text();
+            ui(*dialog).Command1->click();
         });
         Form1TestAccess::mnuInfo_Click(*form);
         return text;

@@ -1,8 +1,8 @@
 // The settings dialogs and the help window as they look: every control shows its whole text
 // inside its frame with the usual, a large and a Japanese font, and screenshots of each are
 // written to <build>/screenshots for a person to look at.
-#include "acquisition/frmImageInfo.h"
 #include "dialogs/aboutDialog.h"
+#include "dialogs/frmImageInfo.h"
 #include "dialogs/frmOPT.h"
 #include "dialogs/frmPath.h"
 #include "dialogs/frmScale.h"
@@ -11,6 +11,7 @@
 #include "help/HelpWindow.h"
 #include "support/DialogFixture.h"
 #include "support/WaitFor.h"
+#include "support/WindowControls.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -124,8 +125,8 @@ TEST_P(SettingsDialogsLook, PathDialog) {
     // The open folder comes into view once the tree has read and sorted its parent folders,
     // and stays there.
     const auto openFolderInView = [&] {
-        const QRect row = dialog.Dir1->visualRect(dialog.Dir1->currentIndex());
-        return !row.isEmpty() && dialog.Dir1->viewport()->rect().contains(row);
+        const QRect row = ui(dialog).Dir1->visualRect(ui(dialog).Dir1->currentIndex());
+        return !row.isEmpty() && ui(dialog).Dir1->viewport()->rect().contains(row);
     };
     EXPECT_TRUE(waitFor(openFolderInView, 5000));
     QTest::qWait(500);
@@ -135,7 +136,7 @@ TEST_P(SettingsDialogsLook, PathDialog) {
 }
 
 TEST_P(SettingsDialogsLook, AboutDialog) {
-    aboutDialog dialog(settings, fake.system);
+    aboutDialog dialog(fake.system);
     dialog.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
     expectNothingClipped(&dialog);
@@ -160,7 +161,7 @@ class DialogFrames : public DialogFixture {};
 TEST_F(DialogFrames, DialogsAskForATitleAndACloseButtonOnly) {
     frmOPT options(settings, fake.services);
     frmPath path(settings, fake.services, nullptr);
-    aboutDialog about(settings, fake.system);
+    aboutDialog about(fake.system);
     frmImageInfo info(settings, QStringLiteral("graph.bmp"), fake.system);
     frmSourceAPP source(settings, fake.services);
     frmScale scale(1500, std::nullopt, fake.services);

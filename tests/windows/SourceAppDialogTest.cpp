@@ -6,6 +6,7 @@
 #include "support/Files.h"
 #include "support/ScopedEnv.h"
 #include "support/TempXdg.h"
+#include "support/WindowControls.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -71,25 +72,25 @@ TEST_F(SourceAppDialog, OpensWithEveryControlAndCaptionAtItsDesignPlace) {
     const QRect screen = fake.system.ScreenRect();
     EXPECT_EQ(d.pos(), screen.topLeft() + QPoint(179, 170)); // 2685, 2550 twips
 
-    EXPECT_EQ(d.Frame1->title(), "Source app");
-    EXPECT_EQ(d.cmdChenge->text(), "&Browse");
-    EXPECT_EQ(d.Frame4->title(), "Wait");
-    EXPECT_EQ(d.chkWait->text(), "Don't wait for the termination of the source app.");
-    EXPECT_EQ(d.lblWait1->text(), "and forcedly process");
-    EXPECT_EQ(d.lblwait2->text(), "msec later");
-    EXPECT_EQ(d.Frame2->title(), "Access Key");
-    EXPECT_EQ(d.optShitKey[0]->text(), "Shift");
-    EXPECT_EQ(d.optShitKey[1]->text(), "Ctrl");
-    EXPECT_EQ(d.optShitKey[2]->text(), "Alt");
-    EXPECT_EQ(d.Command1[kSave]->text(), "&Save");
-    EXPECT_EQ(d.Command1[kOk]->text(), "&OK");
-    EXPECT_EQ(d.Command1[kCancel]->text(), "&Cancel");
-    EXPECT_TRUE(d.Command1[kOk]->isDefault());
+    EXPECT_EQ(ui(d).Frame1->title(), "Source app");
+    EXPECT_EQ(ui(d).cmdChenge->text(), "&Browse");
+    EXPECT_EQ(ui(d).Frame4->title(), "Wait");
+    EXPECT_EQ(ui(d).chkWait->text(), "Don't wait for the termination of the source app.");
+    EXPECT_EQ(ui(d).lblWait1->text(), "and forcedly process");
+    EXPECT_EQ(ui(d).lblwait2->text(), "msec later");
+    EXPECT_EQ(ui(d).Frame2->title(), "Access Key");
+    EXPECT_EQ(ui(d).optShitKey[0]->text(), "Shift");
+    EXPECT_EQ(ui(d).optShitKey[1]->text(), "Ctrl");
+    EXPECT_EQ(ui(d).optShitKey[2]->text(), "Alt");
+    EXPECT_EQ(ui(d).Command1[kSave]->text(), "&Save");
+    EXPECT_EQ(ui(d).Command1[kOk]->text(), "&OK");
+    EXPECT_EQ(ui(d).Command1[kCancel]->text(), "&Cancel");
+    EXPECT_TRUE(ui(d).Command1[kOk]->isDefault());
 
     // Every caption is readable: nothing is cut off or hidden under a neighbour.
-    for (QWidget* w :
-         std::initializer_list<QWidget*>{d.chkWait, d.lblWait1, d.lblwait2, d.optShitKey[0],
-                                         d.optShitKey[1], d.optShitKey[2], d.cmdChenge}) {
+    for (QWidget* w : std::initializer_list<QWidget*>{ui(d).chkWait, ui(d).lblWait1, ui(d).lblwait2,
+                                                      ui(d).optShitKey[0], ui(d).optShitKey[1],
+                                                      ui(d).optShitKey[2], ui(d).cmdChenge}) {
         EXPECT_GE(w->width(), w->sizeHint().width()) << w->objectName().toStdString();
     }
 }
@@ -140,20 +141,21 @@ TEST_F(SourceAppDialog, IsPreparedFromTheSettings) {
         settings.SourceAppTaskId =
             c.running ? fake.processes.Launch("/opt/capture/grab", {}, nullptr) : 0;
         frmSourceAPP& d = open();
-        EXPECT_EQ(d.cmdChenge->isEnabled(), c.browse);
-        EXPECT_EQ(d.Label2->text(), "/opt/capture/grab");
-        EXPECT_EQ(d.txtKey->text(), c.keyText);
+        EXPECT_EQ(ui(d).cmdChenge->isEnabled(), c.browse);
+        EXPECT_EQ(ui(d).Label2->text(), "/opt/capture/grab");
+        EXPECT_EQ(ui(d).txtKey->text(), c.keyText);
         EXPECT_EQ(settings.AccessKeyLetters, c.keyText);
-        EXPECT_TRUE(d.optShitKey[c.checkedModifier]->isChecked());
-        EXPECT_EQ(d.txtWait->text(), "500");
-        EXPECT_EQ(d.chkWait->isChecked(), c.noWait == 1);
-        for (QWidget* w : {static_cast<QWidget*>(d.txtWait), static_cast<QWidget*>(d.lblWait1),
-                           static_cast<QWidget*>(d.lblwait2)}) {
+        EXPECT_TRUE(ui(d).optShitKey[c.checkedModifier]->isChecked());
+        EXPECT_EQ(ui(d).txtWait->text(), "500");
+        EXPECT_EQ(ui(d).chkWait->isChecked(), c.noWait == 1);
+        for (QWidget* w :
+             {static_cast<QWidget*>(ui(d).txtWait), static_cast<QWidget*>(ui(d).lblWait1),
+              static_cast<QWidget*>(ui(d).lblwait2)}) {
             EXPECT_EQ(w->isEnabled(), c.noWait == 1) << w->objectName().toStdString();
         }
-        EXPECT_EQ(d.PendingApp, "/opt/capture/grab");
-        EXPECT_EQ(d.PendingNotWait, c.noWait);
-        EXPECT_EQ(d.PendingNotWaitMs, 500);
+        EXPECT_EQ(d.Edited().App, "/opt/capture/grab");
+        EXPECT_EQ(d.Edited().NotWait, c.noWait);
+        EXPECT_EQ(d.Edited().NotWaitMs, 500);
         EXPECT_EQ(fake.messages.beeps, 0);
     }
 }
@@ -161,7 +163,7 @@ TEST_F(SourceAppDialog, IsPreparedFromTheSettings) {
 TEST_F(SourceAppDialog, KeyBoxTakesUpToTwoLettersShownInUpperCase) {
     settings.AccessKeyNotation = QStringLiteral("%");
     frmSourceAPP& d = open();
-    ASSERT_EQ(d.txtKey->text(), "");
+    ASSERT_EQ(ui(d).txtKey->text(), "");
     const struct {
         const char* typed;
         const char* shown;
@@ -178,21 +180,21 @@ TEST_F(SourceAppDialog, KeyBoxTakesUpToTwoLettersShownInUpperCase) {
     for (const auto& s : steps) {
         SCOPED_TRACE(s.typed);
         if (QByteArray(s.typed) == "\b") {
-            QTest::keyClick(d.txtKey, Qt::Key_Backspace);
+            QTest::keyClick(ui(d).txtKey, Qt::Key_Backspace);
         } else {
-            type(d.txtKey, QString::fromUtf8(s.typed));
+            type(ui(d).txtKey, QString::fromUtf8(s.typed));
         }
         beeps += s.beeps;
-        EXPECT_EQ(d.txtKey->text(), s.shown);
+        EXPECT_EQ(ui(d).txtKey->text(), s.shown);
         EXPECT_EQ(settings.AccessKeyLetters, s.shown);
         EXPECT_EQ(fake.messages.beeps, beeps);
-        EXPECT_EQ(d.txtKey->cursorPosition(), d.txtKey->text().size());
+        EXPECT_EQ(ui(d).txtKey->cursorPosition(), ui(d).txtKey->text().size());
     }
     // Pasted text is checked the same way.
-    d.txtKey->setText(QStringLiteral("ab1"));
-    EXPECT_EQ(d.txtKey->text(), "P");
-    d.txtKey->setText(QStringLiteral("qz"));
-    EXPECT_EQ(d.txtKey->text(), "QZ");
+    ui(d).txtKey->setText(QStringLiteral("ab1"));
+    EXPECT_EQ(ui(d).txtKey->text(), "P");
+    ui(d).txtKey->setText(QStringLiteral("qz"));
+    EXPECT_EQ(ui(d).txtKey->text(), "QZ");
 }
 
 TEST_F(SourceAppDialog, DelayBoxTakesUpToFourDigitsAndRestoresOtherInputSilently) {
@@ -215,11 +217,11 @@ TEST_F(SourceAppDialog, DelayBoxTakesUpToFourDigitsAndRestoresOtherInputSilently
     for (const auto& s : steps) {
         SCOPED_TRACE(s.what);
         if (s.clearFirst) {
-            d.txtWait->clear();
+            ui(d).txtWait->clear();
         }
-        type(d.txtWait, QString::fromLatin1(s.typed));
-        EXPECT_EQ(d.txtWait->text(), s.shown);
-        EXPECT_EQ(d.PendingNotWaitMs, s.pending);
+        type(ui(d).txtWait, QString::fromLatin1(s.typed));
+        EXPECT_EQ(ui(d).txtWait->text(), s.shown);
+        EXPECT_EQ(d.Edited().NotWaitMs, s.pending);
     }
     EXPECT_EQ(fake.messages.beeps, 0);
     EXPECT_EQ(settings.NoWaitDelay, 500); // pending until "&OK" or "&Save"
@@ -227,15 +229,15 @@ TEST_F(SourceAppDialog, DelayBoxTakesUpToFourDigitsAndRestoresOtherInputSilently
 
 TEST_F(SourceAppDialog, WaitBoxSwitchesTheDelayControlsAndKeepsTheDelay) {
     frmSourceAPP& d = open();
-    d.chkWait->click();
-    EXPECT_EQ(d.PendingNotWait, 1);
-    EXPECT_TRUE(d.txtWait->isEnabled());
-    EXPECT_TRUE(d.lblWait1->isEnabled());
-    EXPECT_TRUE(d.lblwait2->isEnabled());
-    d.chkWait->click();
-    EXPECT_EQ(d.PendingNotWait, 0);
-    EXPECT_FALSE(d.txtWait->isEnabled());
-    EXPECT_EQ(d.txtWait->text(), "500");
+    ui(d).chkWait->click();
+    EXPECT_EQ(d.Edited().NotWait, 1);
+    EXPECT_TRUE(ui(d).txtWait->isEnabled());
+    EXPECT_TRUE(ui(d).lblWait1->isEnabled());
+    EXPECT_TRUE(ui(d).lblwait2->isEnabled());
+    ui(d).chkWait->click();
+    EXPECT_EQ(d.Edited().NotWait, 0);
+    EXPECT_FALSE(ui(d).txtWait->isEnabled());
+    EXPECT_EQ(ui(d).txtWait->text(), "500");
 }
 
 TEST_F(SourceAppDialog, OkBuildsTheNotationFromTheModifierAndTheLettersAndWritesNothing) {
@@ -250,17 +252,17 @@ TEST_F(SourceAppDialog, OkBuildsTheNotationFromTheModifierAndTheLettersAndWrites
         QLabel appLabel;
         QLabel keyLabel;
         d.SetOptionLabels(&appLabel, &keyLabel);
-        d.optShitKey[c.modifier]->click();
-        d.txtKey->clear();
-        type(d.txtKey, QStringLiteral("pr"));
-        d.chkWait->click();
-        d.txtWait->clear();
-        type(d.txtWait, QStringLiteral("250"));
-        d.Command1[kOk]->click();
+        ui(d).optShitKey[c.modifier]->click();
+        ui(d).txtKey->clear();
+        type(ui(d).txtKey, QStringLiteral("pr"));
+        ui(d).chkWait->click();
+        ui(d).txtWait->clear();
+        type(ui(d).txtWait, QStringLiteral("250"));
+        ui(d).Command1[kOk]->click();
 
         EXPECT_EQ(d.result(), QDialog::Accepted);
         EXPECT_FALSE(d.isVisible());
-        EXPECT_EQ(d.PendingKey, c.notation);
+        EXPECT_EQ(d.Edited().Key, c.notation);
         EXPECT_EQ(settings.AccessKeyNotation, c.notation);
         EXPECT_EQ(settings.AccessKeyText, c.text);
         EXPECT_EQ(settings.AccessKeyModifier, c.modifier);
@@ -280,10 +282,10 @@ TEST_F(SourceAppDialog, SaveWritesExactlyTheFourSourceAppEntries) {
     ASSERT_TRUE(WriteBytes(settings.IniPath, before));
     fake.fileDialogs.answers.push_back(QStringLiteral("/usr/local/bin/shot tool"));
     frmSourceAPP& d = open();
-    d.cmdChenge->click();
-    d.optShitKey[2]->click();
-    d.chkWait->click();
-    d.Command1[kSave]->click();
+    ui(d).cmdChenge->click();
+    ui(d).optShitKey[2]->click();
+    ui(d).chkWait->click();
+    ui(d).Command1[kSave]->click();
 
     EXPECT_EQ(ReadBytes(settings.IniPath),
               before + "[source app]\r\napp=/usr/local/bin/shot tool\r\nkey=%p\r\nnotwait= "
@@ -294,8 +296,8 @@ TEST_F(SourceAppDialog, SaveWritesExactlyTheFourSourceAppEntries) {
 
     // Saved again with a zero delay: the number keeps its leading blank.
     open();
-    dialog->txtWait->clear();
-    dialog->Command1[kSave]->click();
+    ui(dialog).txtWait->clear();
+    ui(dialog).Command1[kSave]->click();
     EXPECT_TRUE(ReadBytes(settings.IniPath).endsWith("notwaitms= 0\r\n"));
 }
 
@@ -303,8 +305,8 @@ TEST_F(SourceAppDialog, SaveThatCannotWriteSaysSoAndStillAppliesForThisRun) {
     settings.IniPath = xdg.root() + "/not-a-folder/lq.ini";
     ASSERT_TRUE(WriteBytes(xdg.root() + "/not-a-folder", "a file where the folder should be"));
     frmSourceAPP& d = open();
-    d.optShitKey[2]->click();
-    d.Command1[kSave]->click();
+    ui(d).optShitKey[2]->click();
+    ui(d).Command1[kSave]->click();
     ASSERT_EQ(fake.messages.shown.size(), 1);
     EXPECT_TRUE(fake.messages.shown[0].text.contains("could not be saved"));
     EXPECT_EQ(settings.AccessKeyNotation, "%p");
@@ -332,9 +334,9 @@ TEST_F(SourceAppDialog, SaveRefusesAPathThatWouldBeReadBackCutShort) {
         fake.messages.shown.clear();
         fake.fileDialogs.answers.push_back(c.path);
         frmSourceAPP& d = open();
-        d.cmdChenge->click();
-        d.optShitKey[2]->click();
-        d.Command1[kSave]->click();
+        ui(d).cmdChenge->click();
+        ui(d).optShitKey[2]->click();
+        ui(d).Command1[kSave]->click();
         EXPECT_FALSE(d.isVisible());
         EXPECT_EQ(settings.SourceAppPath, c.path);
         EXPECT_EQ(ReadIniString(settings.IniPath, "source app", "key"), "%p");
@@ -353,14 +355,14 @@ TEST_F(SourceAppDialog, CancelCommitsNothingAndTheStoredModifierComesBack) {
     for (const char* how : {"button", "Esc"}) {
         SCOPED_TRACE(how);
         frmSourceAPP& d = open();
-        d.optShitKey[2]->click();
+        ui(d).optShitKey[2]->click();
         EXPECT_EQ(settings.AccessKeyModifier, 2); // at once, not pending
-        QTest::keyClick(d.txtKey, Qt::Key_Backspace);
-        d.chkWait->click();
+        QTest::keyClick(ui(d).txtKey, Qt::Key_Backspace);
+        ui(d).chkWait->click();
         if (QByteArray(how) == "Esc") {
             QTest::keyClick(&d, Qt::Key_Escape);
         } else {
-            d.Command1[kCancel]->click();
+            ui(d).Command1[kCancel]->click();
         }
         EXPECT_FALSE(d.isVisible());
         EXPECT_EQ(d.result(), QDialog::Rejected);
@@ -370,7 +372,7 @@ TEST_F(SourceAppDialog, CancelCommitsNothingAndTheStoredModifierComesBack) {
 
         UpdateSourceAppInfo(settings); // as the options dialog does after it
         EXPECT_EQ(settings.AccessKeyModifier, 1);
-        EXPECT_TRUE(open().optShitKey[1]->isChecked());
+        EXPECT_TRUE(ui(open()).optShitKey[1]->isChecked());
     }
 }
 
@@ -393,8 +395,9 @@ TEST_F(SourceAppDialog, EnterPressesTheFocusedButtonAndElsewhereOk) {
         frmSourceAPP& d = open();
         d.activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(&d));
-        d.optShitKey[2]->click();
-        QWidget* target = c.button < 0 ? static_cast<QWidget*>(d.txtKey) : d.Command1[c.button];
+        ui(d).optShitKey[2]->click();
+        QWidget* target =
+            c.button < 0 ? static_cast<QWidget*>(ui(d).txtKey) : ui(d).Command1[c.button];
         target->setFocus(Qt::TabFocusReason);
         ASSERT_EQ(QApplication::focusWidget(), target);
         QTest::keyClick(target, Qt::Key_Return);
@@ -407,10 +410,10 @@ TEST_F(SourceAppDialog, EnterPressesTheFocusedButtonAndElsewhereOk) {
 TEST_F(SourceAppDialog, EmptyKeyAsksForOneAndKeepsTheDialogOpen) {
     fake.fileDialogs.answers.push_back(QStringLiteral("/usr/bin/other"));
     frmSourceAPP& d = open();
-    d.cmdChenge->click();
-    d.txtKey->clear();
+    ui(d).cmdChenge->click();
+    ui(d).txtKey->clear();
     for (int button : {kOk, kSave}) {
-        d.Command1[button]->click();
+        ui(d).Command1[button]->click();
     }
     ASSERT_EQ(fake.messages.shown.size(), 2);
     EXPECT_EQ(fake.messages.shown[0].text, "Please input access key.");
@@ -424,8 +427,8 @@ TEST_F(SourceAppDialog, EmptyKeyAsksForOneAndKeepsTheDialogOpen) {
 TEST_F(SourceAppDialog, BrowseOffersTheProgramsAndKeepsTheChoicePending) {
     settings.SourceAppPath = QStringLiteral("/usr/bin/grab");
     frmSourceAPP& d = open();
-    d.cmdChenge->click(); // cancelled: nothing changes
-    EXPECT_EQ(d.Label2->text(), "/usr/bin/grab");
+    ui(d).cmdChenge->click(); // cancelled: nothing changes
+    EXPECT_EQ(ui(d).Label2->text(), "/usr/bin/grab");
     ASSERT_EQ(fake.fileDialogs.requests.size(), 1);
     const FileDialogRequest& request = fake.fileDialogs.requests[0];
     EXPECT_FALSE(request.save);
@@ -437,11 +440,11 @@ TEST_F(SourceAppDialog, BrowseOffersTheProgramsAndKeepsTheChoicePending) {
     EXPECT_EQ(request.directory, "/usr/bin"); // beside the program chosen before
 
     fake.fileDialogs.answers.push_back(QStringLiteral("/home/me/ツール/grab"));
-    d.cmdChenge->click();
-    EXPECT_EQ(d.PendingApp, "/home/me/ツール/grab");
-    EXPECT_EQ(d.Label2->text(), "/home/me/ツール/grab");
+    ui(d).cmdChenge->click();
+    EXPECT_EQ(d.Edited().App, "/home/me/ツール/grab");
+    EXPECT_EQ(ui(d).Label2->text(), "/home/me/ツール/grab");
     EXPECT_EQ(settings.SourceAppPath, "/usr/bin/grab");
-    d.Command1[kOk]->click();
+    ui(d).Command1[kOk]->click();
     EXPECT_EQ(settings.SourceAppPath, "/home/me/ツール/grab");
     EXPECT_EQ(settings.SourceAppName, "grab");
 }

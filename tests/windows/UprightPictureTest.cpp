@@ -1,13 +1,14 @@
 // Pictures whose files store their pixels sideways with an orientation (EXIF in JPEG, the
 // orientation tag in TIFF) are shown upright, measured upright, and told upright by the image
 // information dialog and the magnifier; PNG and BMP are shown as stored.
-#include "acquisition/frmImageInfo.h"
+#include "dialogs/frmImageInfo.h"
 #include "display/Magnifier.h"
 #include "display/PictureBox.h"
 #include "platform/ImageLoader.h"
 #include "support/Files.h"
 #include "support/Form1Fixture.h"
 #include "support/Images.h"
+#include "support/WindowControls.h"
 
 #include <QImageReader>
 #include <QImageWriter>
@@ -156,8 +157,8 @@ protected:
     QString sizeShown() {
         QString text;
         whenModal<frmImageInfo>([&text](frmImageInfo* dialog) {
-            text = dialog->txtInfo->text();
-            dialog->Command1->click();
+            text = ui(*dialog).txtInfo->text();
+            ui(*dialog).Command1->click();
         });
         Form1TestAccess::mnuInfo_Click(*form);
         return text;

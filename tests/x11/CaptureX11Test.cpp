@@ -21,6 +21,7 @@
 #include "support/Form1Fixture.h"
 #include "support/TempXdg.h"
 #include "support/WaitFor.h"
+#include "support/WindowControls.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -349,7 +350,7 @@ TEST_F(CaptureX11, SourceAppDialogOpensAtItsPlaceUnderTheWindowManager) {
     const QRect screen = system.ScreenRect();
     EXPECT_TRUE(screen.contains(dialog.frameGeometry()));
     EXPECT_LT(dialog.frameGeometry().left(), screen.width() / 2); // not centred
-    dialog.Command1[2]->click();
+    ui(dialog).Command1[2]->click();
 }
 
 // The window of Ctrl+V: started, shown, active, with a 50 x 40 picture pasted from this

@@ -1,4 +1,4 @@
-#include "mainwindow/DroppedPicture.h"
+#include "acquisition/DroppedPicture.h"
 
 #include <QFileInfo>
 #include <QImageReader>

@@ -1,8 +1,7 @@
-#include "records/Scale.h"
+#include "settings/Scale.h"
 
 #include "base/TextRules.h"
 #include "settings/IniFile.h"
-#include "settings/SettingsModule.h"
 
 #include <QList>
 #include <algorithm>
@@ -60,37 +59,32 @@ int LengthScale::Decimals() const {
 }
 
 std::optional<double> ParseScaleValue(const QString& text, QString* error) {
-    const auto refuse = [error](const QString& why) -> std::optional<double> {
-        if (error != nullptr) {
-            *error = why;
-        }
-        return std::nullopt;
-    };
     const QString typed = text.trimmed();
     const QString notANumber =
         QStringLiteral("The length \"%1\" is not a number. Type a positive number with digits "
                        "and at most one decimal separator, such as 12.7 or 12,7.")
             .arg(typed);
     if (typed.isEmpty()) {
-        return refuse(QStringLiteral("Type the known length of the distance, a positive number "
-                                     "such as 12.7 or 12,7."));
+        return Fail<std::optional<double>>(
+            error, QStringLiteral("Type the known length of the distance, a positive number "
+                                  "such as 12.7 or 12,7."));
     }
     std::string digits;
     bool separator = false;
     bool digit = false;
     for (const QChar c : typed) {
-        if (c >= u'0' && c <= u'9') {
+        if (IsAsciiDigit(c)) {
             digits.push_back(char(c.unicode()));
             digit = true;
         } else if ((c == u'.' || c == u',') && !separator) {
             digits.push_back('.');
             separator = true;
         } else {
-            return refuse(notANumber);
+            return Fail<std::optional<double>>(error, notANumber);
         }
     }
     if (!digit) {
-        return refuse(notANumber);
+        return Fail<std::optional<double>>(error, notANumber);
     }
     if (digits.front() == '.') {
         digits.insert(digits.begin(), '0');
@@ -99,34 +93,32 @@ std::optional<double> ParseScaleValue(const QString& text, QString* error) {
     const auto [end, failure] = std::from_chars(digits.data(), digits.data() + digits.size(), value,
                                                 std::chars_format::fixed);
     if (failure != std::errc() || end != digits.data() + digits.size() || !std::isfinite(value)) {
-        return refuse(notANumber);
+        return Fail<std::optional<double>>(error, notANumber);
     }
     if (value <= 0) {
-        return refuse(QStringLiteral("The length must be greater than zero."));
+        return Fail<std::optional<double>>(error,
+                                           QStringLiteral("The length must be greater than zero."));
     }
     return value;
 }
 
 std::optional<QString> CheckScaleUnit(const QString& text, QString* error) {
-    const auto refuse = [error](const QString& why) -> std::optional<QString> {
-        if (error != nullptr) {
-            *error = why;
-        }
-        return std::nullopt;
-    };
     const QString unit = text.trimmed();
     if (unit.isEmpty()) {
-        return refuse(QStringLiteral("Choose or type the unit of the length, such as mm."));
+        return Fail<std::optional<QString>>(
+            error, QStringLiteral("Choose or type the unit of the length, such as mm."));
     }
     // Characters as the user sees them: a letter outside the basic plane is one.
     if (unit.toUcs4().size() > UnitMaxLength) {
-        return refuse(QStringLiteral("The unit \"%1\" is too long: at most %2 characters.")
-                          .arg(unit)
-                          .arg(UnitMaxLength));
+        return Fail<std::optional<QString>>(
+            error, QStringLiteral("The unit \"%1\" is too long: at most %2 characters.")
+                       .arg(unit)
+                       .arg(UnitMaxLength));
     }
     for (const QChar c : unit) {
         if (c.category() == QChar::Other_Control || c.category() == QChar::Other_Format) {
-            return refuse(QStringLiteral("The unit cannot hold control characters."));
+            return Fail<std::optional<QString>>(
+                error, QStringLiteral("The unit cannot hold control characters."));
         }
     }
     return unit;

@@ -1,4 +1,4 @@
-#include "display/DecodeAway.h"
+#include "acquisition/DecodeAway.h"
 
 #include <QEventLoop>
 #include <QPointer>

@@ -1,7 +1,7 @@
-#include "display/PictureInput.h"
+#include "acquisition/PictureInput.h"
 
+#include "acquisition/DecodeAway.h"
 #include "base/TextRules.h"
-#include "display/DecodeAway.h"
 #include "display/PictureBox.h"
 #include "display/ScaledImage.h"
 #include "platform/Clipboard.h"

@@ -1,4 +1,4 @@
-#include "acquisition/frmImageInfo.h"
+#include "dialogs/frmImageInfo.h"
 
 #include "platform/SystemInfo.h"
 #include "settings/SettingsModule.h"

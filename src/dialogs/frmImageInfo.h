@@ -19,6 +19,7 @@ public:
                  const ISystemInfo& system, QWidget* parent = nullptr,
                  const std::optional<StatedResolution>& resolution = std::nullopt);
 
+private:
     QLabel* Label2 = nullptr;
     QLabel* txtFN = nullptr;
     QLabel* Label1 = nullptr;
@@ -31,7 +32,6 @@ public:
 
     void Command1_Click();
 
-private:
     void Form_Load(const SettingsModule& settings, const QString& fileTitle,
                    const ISystemInfo& system);
 };
