@@ -9,7 +9,9 @@
 #include <QProgressDialog>
 #include <QTemporaryDir>
 #include <QThread>
+#include <atomic>
 #include <gtest/gtest.h>
+#include <memory>
 
 namespace {
 
@@ -58,21 +60,44 @@ TEST_F(DecodeAway, TheWindowGoesOnWhileAPictureDecodes) {
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 }
 
-// Esc in the dialog gives up waiting at once; nothing of the picture arrives.
+// Esc in the dialog gives up waiting at once; nothing of the picture arrives. The decode lasts
+// until the test lets it end, so a slow machine cannot finish it before the dialog shows.
 TEST_F(DecodeAway, EscCancelsAndNothingArrives) {
     ASSERT_TRUE(start());
-    whenModal<QProgressDialog>(
-        [](QProgressDialog* dialog) { QTest::keyClick(dialog, Qt::Key_Escape); });
-    QElapsedTimer timer;
-    timer.start();
-    const DecodedPicture given = DecodeAwayFromWindow(form.get(), [](QString*) {
-        return slowPicture(3000, {40, 10});
+    struct Decode {
+        std::atomic<bool> release{false};
+        std::atomic<bool> finished{false};
+    };
+    const auto decode = std::make_shared<Decode>();
+    QElapsedTimer sinceEsc;
+    whenModal<QProgressDialog>([&sinceEsc](QProgressDialog* dialog) {
+        sinceEsc.start();
+        QTest::keyClick(dialog, Qt::Key_Escape);
     });
-    EXPECT_LT(timer.elapsed(), 2000);
+    const DecodedPicture given = DecodeAwayFromWindow(form.get(), [decode](QString*) {
+        QElapsedTimer waited;
+        waited.start();
+        while (!decode->release && waited.elapsed() < 30000) {
+            QThread::msleep(5);
+        }
+        QImage image(QSize(40, 10), QImage::Format_Grayscale8);
+        image.fill(0x80);
+        decode->finished = true;
+        return image;
+    });
+    ASSERT_TRUE(sinceEsc.isValid()) << "the waiting dialog was not shown";
+    EXPECT_LT(sinceEsc.elapsed(), 1000);
     EXPECT_TRUE(given.cancelled);
     EXPECT_TRUE(given.image.isNull());
     // The decode given up on finishes on its own and goes.
-    QTest::qWait(3200);
+    decode->release = true;
+    QElapsedTimer ending;
+    ending.start();
+    while (!decode->finished && ending.elapsed() < 5000) {
+        QTest::qWait(20);
+    }
+    EXPECT_TRUE(decode->finished);
+    QTest::qWait(100);
 }
 
 // A real picture file that takes long to decode, opened while another is shown: Esc keeps the
