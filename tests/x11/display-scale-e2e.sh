@@ -101,12 +101,7 @@ save_row() {
         xdotool key Return
     fi
     ROWS=$((ROWS + 1))
-    tries=0
-    while [ "$(grep -c '' "$WORK/data/scale.txt" 2>/dev/null || echo 0)" -le "$ROWS" ]; do
-        tries=$((tries + 1))
-        [ "$tries" -lt 50 ] || fail "save $ROWS wrote no row"
-        sleep 0.1
-    done
+    wait_rows "$WORK/data/scale.txt" "$ROWS"
 }
 
 : >"$WORK/expected.txt"

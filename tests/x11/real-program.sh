@@ -199,6 +199,16 @@ answer_message() {
     wait_gone '^Linealis$'
 }
 
+# Waits up to 5 seconds until the data file $1 holds $2 rows below its header line.
+wait_rows() {
+    tries=0
+    while [ "$(grep -c '' "$1" 2>/dev/null || echo 0)" -le "$2" ]; do
+        tries=$((tries + 1))
+        [ "$tries" -lt 50 ] || fail "the save of row $2 into $1 wrote nothing"
+        sleep 0.1
+    done
+}
+
 # Fails unless the file $1 holds exactly the bytes of the file $2.
 same_bytes() {
     if ! cmp -s "$2" "$1"; then

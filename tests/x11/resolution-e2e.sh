@@ -58,12 +58,7 @@ measure 50 250 350 250
 /usr/bin/import -window root "$SHOTS/resolution-measured.png"
 type_comment "R1"
 first_save "$WORK/data/ruler"
-tries=0
-while [ "$(grep -c '' "$WORK/data/ruler.txt" 2>/dev/null || echo 0)" -lt 2 ]; do
-    tries=$((tries + 1))
-    [ "$tries" -lt 50 ] || fail "the save wrote no row"
-    sleep 0.1
-done
+wait_rows "$WORK/data/ruler.txt" 1
 printf '%s\r\n' '"Disttance","dX","dY","comment","length","dX length","dY length","unit"' \
     '4500,4500,0,"R1",25.400,25.400,0.000,"mm"' >"$WORK/expected.txt"
 same_bytes "$WORK/data/ruler.txt" "$WORK/expected.txt" \

@@ -75,12 +75,7 @@ echo "$bar" | grep -Eq '75[.,]00 ?mm' || fail "the menu bar does not show 75.00 
 
 type_comment "S1"
 first_save "$WORK/data/lengths"
-tries=0
-while [ "$(grep -c '' "$WORK/data/lengths.txt" 2>/dev/null || echo 0)" -lt 2 ]; do
-    tries=$((tries + 1))
-    [ "$tries" -lt 50 ] || fail "the save wrote no row"
-    sleep 0.1
-done
+wait_rows "$WORK/data/lengths.txt" 1
 tr -d '\r' <"$WORK/data/lengths.txt" >"$WORK/written.txt"
 printf '%s\n' '"Disttance","dX","dY","comment","length","dX length","dY length","unit"' \
     '4500,3600,2700,"S1",75.00,60.00,45.00,"mm"' >"$WORK/expected.txt"
