@@ -226,6 +226,7 @@ MeasureUpdate MeasureLogic::DblClick() {
     LastDX = (*result)[0];
     LastDY = (*result)[1];
     LastDist = (*result)[2];
+    lastSegment_ = SegmentAt(EndX, EndY);
     update.Result = ResultCaptions{QStringLiteral("dX=") + QString::number(LastDX),
                                    QStringLiteral("dY=") + QString::number(LastDY),
                                    QStringLiteral("Dist.=") + QString::number(LastDist)};
@@ -266,6 +267,37 @@ std::optional<std::array<int16_t, 3>> MeasureLogic::ResultAt(float X, float Y) c
         return std::nullopt;
     }
     return std::array<int16_t, 3>{*dX, *dY, *dist};
+}
+
+MeasuredSegment MeasureLogic::SegmentAt(float X, float Y) const {
+    MeasuredSegment segment{StartX, StartY, X, Y, settings_.MagStep, std::nullopt};
+    if (settings_.CursorShape != CursorShape::FreeAngle) {
+        return segment;
+    }
+    MeasuredSegment::Axes axes;
+    if (FrozenCentreHit == 1) { // line 0 vertical through the crossing
+        axes = {FrozenCrossX, FrozenCrossY, FrozenCrossX, Y, 0, -1};
+    } else if (FrozenCentreHit == 2) { // line 0 horizontal
+        axes = {FrozenCrossX, FrozenCrossY, X, FrozenCrossY, 1, 0};
+    } else {
+        const double a0 = FrozenSlope[0];
+        const double b0 = FrozenIntercept[0];
+        const double a1 = FrozenSlope[1];
+        const double b1 = FrozenIntercept[1];
+        // The lines are perpendicular, so they cross; the start point lies on both unless
+        // the slopes say otherwise.
+        double crossX = StartX;
+        double crossY = StartY;
+        if (const double apart = a0 - a1; apart != 0 && std::isfinite((b1 - b0) / apart)) {
+            crossX = (b1 - b0) / apart;
+            crossY = a0 * crossX + b0;
+        }
+        const double footX = (X + a0 * Y - a0 * b0) / (a0 * a0 + 1);
+        const double length = std::hypot(1.0, a0);
+        axes = {crossX, crossY, footX, a0 * footX + b0, 1 / length, a0 / length};
+    }
+    segment.Locked = axes;
+    return segment;
 }
 
 std::array<float, 2> MeasureLogic::DistancesFromFrozenLines(float X, float Y) const {

@@ -37,6 +37,31 @@ struct ResultCaptions {
     bool operator==(const ResultCaptions&) const = default;
 };
 
+// The segment of a completed measurement as it was measured: twips of the picture box at the
+// magnification `MagStep` of that moment (y grows downward).
+struct MeasuredSegment {
+    double StartX = 0;
+    double StartY = 0;
+    double EndX = 0;
+    double EndY = 0;
+    int MagStep = 2;
+    // With the free-angle cross: the crossing of the two frozen lines, the foot of the end
+    // point on frozen line 0 (dX runs from the crossing to the foot, dY from the foot to the end
+    // point) and the direction of line 0 as a unit vector pointing right (straight up when the
+    // line is vertical). Empty for the axis-parallel shapes.
+    struct Axes {
+        double CrossX = 0;
+        double CrossY = 0;
+        double FootX = 0;
+        double FootY = 0;
+        double DirectionX = 1;
+        double DirectionY = 0;
+        bool operator==(const Axes&) const = default;
+    };
+    std::optional<Axes> Locked;
+    bool operator==(const MeasuredSegment&) const = default;
+};
+
 enum class TimerChange { None, Start, Stop };
 
 // What one event changed, for the window to apply in the order of the fields. An empty
@@ -113,6 +138,12 @@ public:
     // sought.
     std::optional<std::array<int16_t, 3>> ResultAt(float X, float Y) const;
 
+    // The segment of the last result shown; nothing before the first.
+    const std::optional<MeasuredSegment>& LastSegment() const { return lastSegment_; }
+    // The segment a double click with the end point at (X, Y), twips, would measure, from the
+    // start point and frozen lines of the measurement in progress.
+    MeasuredSegment SegmentAt(float X, float Y) const;
+
     // What the window shows when a result does not fit the record.
     static QString TooLongMessage();
 
@@ -155,4 +186,5 @@ private:
     void SetEnds(int index, float X1, float Y1, float X2, float Y2);
 
     SettingsModule& settings_;
+    std::optional<MeasuredSegment> lastSegment_;
 };
