@@ -63,10 +63,24 @@ PictureBox::~PictureBox() = default;
 void PictureBox::SetImage(const QImage& picture, const ScaledImage& drawing) {
     picture_ = picture;
     drawing_ = drawing;
+    if (!marks_.IsEmpty()) {
+        marks_.Set(marks_.Marks(), drawing_.MagStep() / 2.0);
+    }
     shown_.valid = false;
     pendingOther_ = true;
     resize(drawing_.size());
     update();
+}
+
+void PictureBox::SetMarks(std::vector<PictureMark> marks) {
+    if (marks == marks_.Marks()) {
+        return;
+    }
+    const QRect before = marks_.Bounds();
+    marks_.Set(std::move(marks), drawing_.MagStep() / 2.0);
+    // The picture under them is drawn again where they were and where they are now.
+    pendingOther_ = true;
+    update(before | marks_.Bounds());
 }
 
 void PictureBox::SetLineStyle(int index, LineStyle style) {
@@ -557,6 +571,7 @@ bool PictureBox::invertChanges(QPainter& painter, const QRegion& region) {
 void PictureBox::paintPiece(uchar* bits, qsizetype stride, const QRect& area,
                             bool withLines) const {
     drawing_.CopyTo(bits, stride, area);
+    marks_.Draw(bits, stride, area);
     if (!withLines) {
         return;
     }
@@ -695,10 +710,11 @@ bool PictureBox::paintScaled(QPainter& painter, const QRegion& region, bool with
                 out[i] = scratch_[size_t(columns[size_t(i)])];
             }
         }
+        uchar* at = bits + part.top() * bpl + qsizetype(part.left()) * 4;
+        marks_.Draw(at, bpl, part, scale, origin);
         if (!withLines) {
             continue;
         }
-        uchar* at = bits + part.top() * bpl + qsizetype(part.left()) * 4;
         for (const Shape& shape : lines_) {
             if (shape.visible) {
                 invertLine(at, bpl, part, scaledLine(shape, scale, origin), lineWidth_,

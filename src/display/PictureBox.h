@@ -3,6 +3,7 @@
 // pixels to its owner.
 #pragma once
 
+#include "display/MarkPainter.h"
 #include "display/ScaledImage.h"
 
 #include <QImage>
@@ -29,6 +30,12 @@ public:
     void SetImage(const QImage& picture, const ScaledImage& drawing);
 
     const QImage& Picture() const { return picture_; }
+
+    // Saved measurements drawn on the picture, in picture pixels: part of the picture under
+    // the lines, at whatever magnification the picture is shown. A move of the lines leaves
+    // them as they are; a repaint draws them with the picture.
+    void SetMarks(std::vector<PictureMark> marks);
+    const std::vector<PictureMark>& Marks() const { return marks_.Marks(); }
     const ScaledImage& Drawing() const { return drawing_; }
 
     // The line shapes drawn over the picture in inverting ink: every pixel under a line
@@ -173,6 +180,7 @@ private:
 
     QImage picture_;
     ScaledImage drawing_;
+    MarkLayer marks_;
     std::array<Shape, kLineCount> lines_{};
     std::vector<quint32> scratch_; // the exposed rectangle being painted
     int lineWidth_ = 1;

@@ -21,6 +21,8 @@ public:
     bool isNull() const { return picture_.isNull(); }
     QSize size() const { return size_; }
     QRect rect() const { return QRect(QPoint(0, 0), size_); }
+    // The magnification it shows the picture at, 1 to 4 for 50 % to 200 %.
+    int MagStep() const { return magStep_; }
 
     // Copies the pixels of `area` of the scaled image into 32-bit RGB rows that start at
     // `bits` and lie `stride` bytes apart; what lies outside the image is white.

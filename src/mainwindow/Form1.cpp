@@ -10,6 +10,7 @@
 #include "help/ContextHelp.h"
 #include "mainwindow/Form1HelpTopics.h"
 #include "mainwindow/MainWindowKeys.h"
+#include "mainwindow/MarkCommands.h"
 #include "mainwindow/MenuBarToolTips.h"
 #include "mainwindow/PrecisionAids.h"
 #include "mainwindow/Prompts.h"
@@ -85,9 +86,19 @@ Form1::Form1(SettingsModule& settings, PlatformServices& platform, QWidget* pare
                                      return false;
                                  }
                                  mnuInfo->setEnabled(true);
+                                 marks_->NewPicture();
                                  mnuRedoraw_Click();
                                  return true;
                              });
+    // The saved measurements drawn on the picture; its export is proposed beside the data
+    // file, or else beside the picture's file.
+    marks_ =
+        new MarkCommands(settings_, platform_, *Picture2, File, Edit, RightClick, this, [this] {
+            const bool fromFile = settings_.ImageSource == ImageSource::File;
+            return MarkCommands::ExportName(records_->Path(),
+                                            fromFile ? CommonDialog1.FileName : QString(),
+                                            settings_.DefaultDataPath);
+        });
     ConnectHandlers();
     // A dropped file opens as "&Road image file" opens one; dropped picture data is shown as a
     // pasted picture, but the user's clipboard is left as it was. Either starts a new
@@ -101,6 +112,7 @@ Form1::Form1(SettingsModule& settings, PlatformServices& platform, QWidget* pare
         [this](const QByteArray& bytes) {
             if (input_->FromData(bytes)) {
                 mnuInfo->setEnabled(true);
+                marks_->NewPicture();
             }
             mnuRedoraw_Click();
         });
@@ -336,6 +348,7 @@ void Form1::ConnectHandlers() {
 bool Form1::Form_Load() {
     LoadSettings(settings_);
     scales_->Load();
+    marks_->Load();
     Timer1->setInterval(settings_.NoWaitDelay);
     UpdateSourceAppInfo(settings_);
     placement_.FitToScreen();
@@ -661,7 +674,9 @@ void Form1::mnuOpen_Click() {
     }
     // A file that cannot be shown keeps the previous image, without a message.
     QString error;
-    LoadImage(&error);
+    if (LoadImage(&error)) {
+        marks_->NewPicture();
+    }
 }
 
 void Form1::Reroad_Click() {
@@ -690,7 +705,9 @@ bool Form1::LoadImage(QString* error) {
 }
 
 void Form1::paste_Click() {
-    PasteImage();
+    if (PasteImage()) {
+        marks_->NewPicture();
+    }
 }
 
 bool Form1::PasteImage() {
@@ -745,6 +762,9 @@ void Form1::FileIO() {
         return;
     }
     Undo->setEnabled(records_->UndoAvailable());
+    if (const std::optional<MeasuredSegment>& segment = Measure.LastSegment()) {
+        marks_->RowSaved(*segment, TwipsX(), TwipsY(), Text1->text());
+    }
     SetSaveGroupEnabled(false);
     if (chkAI->isChecked()) {
         // The row keeps the comment it was saved with; the next one gets the next number.
@@ -804,7 +824,11 @@ void Form1::mnuSnP_Click() {
 }
 
 void Form1::Undo_Click() {
-    ShowOutcome(records_->Undo());
+    const DataFileOutcome undone = records_->Undo();
+    if (undone.Done) {
+        marks_->RowUndone();
+    }
+    ShowOutcome(undone);
     Undo->setEnabled(records_->UndoAvailable());
 }
 

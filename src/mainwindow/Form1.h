@@ -21,6 +21,7 @@
 #include <memory>
 
 class ContextHelp;
+class MarkCommands;
 class PictureBox;
 class PictureInput;
 class PrecisionAids;
@@ -223,4 +224,6 @@ private:
     std::unique_ptr<PictureInput> input_;
     // Set scale, clear scale and the length item of the menu bar.
     ScaleCommands* scales_ = nullptr;
+    // The saved measurements drawn on the picture, and its export with them.
+    MarkCommands* marks_ = nullptr;
 };

@@ -5,6 +5,7 @@
 
 #include "acquisition/PictureInput.h"
 #include "base/TextRules.h"
+#include "mainwindow/MarkCommands.h"
 #include "platform/ImageLimits.h"
 #include "platform/MessageService.h"
 #include "platform/PlatformServices.h"
@@ -39,6 +40,7 @@ bool Form1::OpenImageFile(const QString& path) {
     CommonDialog1.FileTitle = file.fileName();
     QString error;
     if (LoadImage(&error)) {
+        marks_->NewPicture();
         return true;
     }
     if (error == PictureInput::CancelledText()) {
