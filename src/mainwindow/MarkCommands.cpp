@@ -35,7 +35,7 @@ MarkCommands::MarkCommands(SettingsModule& settings, PlatformServices& platform,
     const auto showItem = [this](QMenu* menu, const char* prefix) {
         menu->addSeparator()->setObjectName(
             QStringLiteral("bar%1Marks").arg(QLatin1String(prefix)));
-        QAction* item = menu->addAction(QStringLiteral("Show saved &measurements"));
+        QAction* item = menu->addAction(QStringLiteral("Show &saved measurements"));
         item->setObjectName(QStringLiteral("mnu%1Marks").arg(QLatin1String(prefix)));
         item->setCheckable(true);
         item->setChecked(shown_);

@@ -1,4 +1,4 @@
-// The saved measurements on the picture: "Show saved &measurements" after a separator at the
+// The saved measurements on the picture: "Show &saved measurements" after a separator at the
 // end of the Edit menu and of the picture's pop-up (whether they are shown is kept under
 // [saved measurements] in lq.ini, Shown=1 by default), and "&Export picture with
 // measurements..." after a separator at the end of the File menu, which writes the picture at

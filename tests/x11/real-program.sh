@@ -65,12 +65,12 @@ confirm_startup_options() {
     fail "the main window with the start prompt did not appear"
 }
 
-# Chooses File > Exit in the main window.
+# Chooses File > Exit in the main window: the item above the export, which ends the menu.
 choose_exit() {
     xdotool windowactivate --sync "$MAIN" >/dev/null 2>&1 || true
     xdotool key alt+f
     sleep 0.3
-    xdotool key Up Return
+    xdotool key Up Up Return
 }
 
 # Waits until the program has ended, and checks that it ended well.
