@@ -5,6 +5,8 @@
 // thread, the X input path included) is counted over blocks of moves and divided by the
 // moves; a bare Qt widget with mouse tracking on, doing nothing, takes the same motions in
 // the same run, in turns with the window: the floor of any Qt program on this X server.
+// Moves over twenty saved measurements drawn on the picture are timed in turns with moves
+// over none, with the magnifier hidden and shown.
 // Not a test: it prints the figures as ratios and exits 0.
 //
 //   window_bench [--quick]      (xcb only: run it under an X server with a window manager)
@@ -311,6 +313,27 @@ int main(int argc, char** argv) {
     std::vector<std::vector<double>> moveCost(kConfigs);
     std::vector<double> hiddenCost;
     std::vector<double> shownCost;
+    // Twenty saved measurements over the part of the picture the moves cross, each with its
+    // label, drawn on the picture as saved ones are.
+    std::vector<PictureMark> twenty;
+    const QPoint shownOrigin = box->mapFromGlobal(area.topLeft());
+    for (int i = 0; i < 20; ++i) {
+        const double x = shownOrigin.x() + 20 + (i % 5) * area.width() / 5.0;
+        const double y = shownOrigin.y() + 20 + (i / 5) * area.height() / 4.0;
+        twenty.push_back({{x, y},
+                          {x + area.width() / 6.0, y + area.height() / 6.0},
+                          {},
+                          {},
+                          QStringLiteral("M%1").arg(i + 1)});
+    }
+    std::vector<double> noMarksCost;
+    std::vector<double> marksCost;
+    std::vector<double> magnifierNoMarksCost;
+    std::vector<double> magnifierMarksCost;
+    const auto withMarks = [&](bool on) {
+        box->SetMarks(on ? twenty : std::vector<PictureMark>());
+        bench::settle(form);
+    };
     const int pages = quick ? 8 : 16;
     for (int b = 0; b < blocks; ++b) {
         bareCost.push_back(bareBlock());
@@ -331,9 +354,19 @@ int main(int argc, char** argv) {
             magnifierItem->trigger();
             bench::settle(form);
             shownCost.push_back(moveBlock());
+            // The magnifier draws the marks under the pointer with the picture.
+            withMarks(true);
+            magnifierMarksCost.push_back(moveBlock());
+            withMarks(false);
+            magnifierNoMarksCost.push_back(moveBlock());
             magnifierItem->trigger();
             bench::settle(form);
         }
+        // Twenty saved measurements shown and none, in turns.
+        noMarksCost.push_back(moveBlock());
+        withMarks(true);
+        marksCost.push_back(moveBlock());
+        withMarks(false);
         bareCost.push_back(bareBlock());
     }
 
@@ -370,6 +403,16 @@ int main(int argc, char** argv) {
                     mean(shownCost) / 1000.0);
         std::printf("  magnifier shown / hidden                %6.2f   (bar: at most 1.3)\n",
                     mean(shownCost) / mean(hiddenCost));
+    }
+    std::printf("  move, no saved measurements            %8.3f ms CPU per move\n",
+                mean(noMarksCost) / 1000.0);
+    std::printf("  move, twenty saved measurements shown  %8.3f ms CPU per move\n",
+                mean(marksCost) / 1000.0);
+    std::printf("  twenty saved measurements / none        %6.2f   (the same: about 1)\n",
+                mean(marksCost) / mean(noMarksCost));
+    if (!magnifierMarksCost.empty()) {
+        std::printf("  magnifier shown, twenty / none          %6.2f   (the same: about 1)\n",
+                    mean(magnifierMarksCost) / mean(magnifierNoMarksCost));
     }
     std::fflush(stdout);
     return 0;

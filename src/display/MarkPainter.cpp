@@ -1,6 +1,7 @@
 #include "display/MarkPainter.h"
 
 #include "display/ScaledImage.h"
+#include "display/ScreenPixels.h"
 
 #include <QFont>
 #include <QFontMetrics>
@@ -36,7 +37,7 @@ QPointF At(QPointF picture, double zoom) {
 
 // The box pixels that show the picture pixel holding `picture`: those whose centres fall within
 // it, and always the one the point itself lies in (at 50 % two picture pixels share one).
-QRect EndPixels(QPointF picture, double zoom) {
+QRect EndPixelsOf(QPointF picture, double zoom) {
     const auto span = [zoom](double c, int* first, int* last) {
         const double pixel = std::floor(c);
         const int within = int(std::floor(c * zoom));
@@ -75,7 +76,17 @@ QRgb MarkLayer::EdgeColour() {
     return qRgb(0, 0, 0);
 }
 
-void MarkLayer::Paint(QPainter& painter, const std::vector<PictureMark>& marks, double zoom) {
+std::vector<QRect> MarkLayer::EndPixels(const std::vector<PictureMark>& marks, double zoom) {
+    std::vector<QRect> pixels;
+    for (const PictureMark& mark : marks) {
+        pixels.push_back(EndPixelsOf(mark.Start, zoom));
+        pixels.push_back(EndPixelsOf(mark.End, zoom));
+    }
+    return pixels;
+}
+
+void MarkLayer::Paint(QPainter& painter, const std::vector<PictureMark>& marks, double zoom,
+                      bool fillEnds) {
     if (marks.empty()) {
         return;
     }
@@ -110,9 +121,10 @@ void MarkLayer::Paint(QPainter& painter, const std::vector<PictureMark>& marks, 
     for (const PictureMark& mark : marks) {
         strokes(mark, false);
     }
-    for (const PictureMark& mark : marks) {
-        painter.fillRect(EndPixels(mark.Start, zoom), core);
-        painter.fillRect(EndPixels(mark.End, zoom), core);
+    if (fillEnds) {
+        for (const QRect& pixel : EndPixels(marks, zoom)) {
+            painter.fillRect(pixel, core);
+        }
     }
     painter.setFont(LabelFont());
     for (const PictureMark& mark : marks) {
@@ -145,8 +157,8 @@ QRect MarkLayer::MarkBounds(const PictureMark& mark, double zoom) {
     }
     const double margin = kTick + kEdgeWidth + 2;
     QRect bounds = area.adjusted(-margin, -margin, margin, margin).toAlignedRect();
-    bounds |= EndPixels(mark.Start, zoom).adjusted(-1, -1, 1, 1);
-    bounds |= EndPixels(mark.End, zoom).adjusted(-1, -1, 1, 1);
+    bounds |= EndPixelsOf(mark.Start, zoom).adjusted(-1, -1, 1, 1);
+    bounds |= EndPixelsOf(mark.End, zoom).adjusted(-1, -1, 1, 1);
     if (const QString text = LabelText(mark); !text.isEmpty()) {
         const QFontMetrics metrics(LabelFont());
         const QPointF at = At(mark.End, zoom) + kLabelOffset;
@@ -194,7 +206,20 @@ void MarkLayer::Draw(uchar* bits, qsizetype stride, const QRect& area, double sc
     painter.translate(-area.left(), -area.top());
     painter.translate(origin);
     painter.scale(scale, scale);
-    Paint(painter, reaching, zoom_);
+    const bool boxPixels = scale == 1.0;
+    Paint(painter, reaching, zoom_, boxPixels);
+    if (boxPixels) {
+        return;
+    }
+    // Each end point's picture pixel in exactly the screen pixels that show it, as the picture
+    // itself is spread over them.
+    painter.resetTransform();
+    const QRect inPiece(QPoint(0, 0), area.size());
+    for (const QRect& pixel : EndPixels(reaching, zoom_)) {
+        painter.fillRect(
+            ScreenPixels::screenRect(pixel, scale, origin).translated(-area.topLeft()) & inPiece,
+            QColor::fromRgb(CoreColour()));
+    }
 }
 
 QImage PictureWithMarks(const QImage& picture, const std::vector<PictureMark>& marks) {

@@ -32,8 +32,13 @@ public:
     static QRgb CoreColour();
     static QRgb EdgeColour();
 
-    // Draws `marks` with `painter`, whose coordinates are box pixels at `zoom`.
-    static void Paint(QPainter& painter, const std::vector<PictureMark>& marks, double zoom);
+    // Draws `marks` with `painter`, whose coordinates are box pixels at `zoom`. The picture
+    // pixels of the end points are filled where the painter's pixels are box pixels; at a
+    // display scale Draw fills them in the screen pixels that show them.
+    static void Paint(QPainter& painter, const std::vector<PictureMark>& marks, double zoom,
+                      bool fillEnds = true);
+    // The box pixels that show the picture pixel of each end point.
+    static std::vector<QRect> EndPixels(const std::vector<PictureMark>& marks, double zoom);
     // The box pixels one mark may touch at `zoom`, its label included.
     static QRect MarkBounds(const PictureMark& mark, double zoom);
 

@@ -2,6 +2,7 @@
 // each screen pixel shows the picture pixel that a pointer there measures, and the lines
 // that follow the pointer are one screen pixel wide through the hot spot's screen pixel, in
 // the window's own pixels and in a picture of the window.
+#include "display/MarkPainter.h"
 #include "display/PictureBox.h"
 
 #include <QApplication>
@@ -104,6 +105,45 @@ TEST(DisplayScale, TheLinesPassThroughTheHotSpotAndEachScreenPixelShowsThePixelM
             EXPECT_EQ(at(x, y), qRgb(columnOf(x), rowOf(y), 0x80) & 0xffffffu) << where;
         }
     }
+}
+
+// A saved measurement's end points fill exactly the screen pixels of their picture pixels, as
+// the picture shows them: at 1.25 and 1.5 one, two or more screen pixels wide by turns.
+TEST(DisplayScale, SavedMarksFillTheScreenPixelsOfTheirEndPixels) {
+    QWidget window;
+    window.resize(140, 120);
+    const double scale = window.devicePixelRatioF();
+    if (scale == 1.0) {
+        GTEST_SKIP() << "run with QT_SCALE_FACTOR set";
+    }
+    auto* box = new PictureBox(&window);
+    box->move(3, 5);
+    const QImage picture = NumberedPicture(100, 80);
+    box->SetImage(picture, ScaledImage(picture, 2));
+    box->SetMarks({{{20.5, 30.5}, {71.5, 61.5}, {}, {}, QStringLiteral("S")},
+                   {{9.5, 70.5}, {33.5, 11.5}, {}, {}, QString()}});
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    window.repaint();
+    QPaintDevice* store = window.backingStore()->paintDevice();
+    ASSERT_EQ(store->devType(), int(QInternal::Image));
+    const QImage shown = *static_cast<QImage*>(store);
+
+    const auto columnOf = [&](int x) { return int(std::floor(x / scale + 1e-6)) - box->x(); };
+    const auto rowOf = [&](int y) { return int(std::floor(y / scale + 1e-6)) - box->y(); };
+    const QPoint ends[] = {{20, 30}, {71, 61}, {9, 70}, {33, 11}};
+    int filled = 0;
+    for (int y = 0; y < shown.height(); ++y) {
+        for (int x = 0; x < shown.width(); ++x) {
+            const QPoint pixel(columnOf(x), rowOf(y));
+            if (std::find(std::begin(ends), std::end(ends), pixel) != std::end(ends)) {
+                EXPECT_EQ(shown.pixel(x, y), MarkLayer::CoreColour()) << x << "," << y;
+                ++filled;
+            }
+        }
+    }
+    // Every end pixel is shown by at least one screen pixel in each direction.
+    EXPECT_GE(filled, 4);
 }
 
 } // namespace
