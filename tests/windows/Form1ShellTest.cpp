@@ -114,16 +114,19 @@ TEST_F(Form1Shell, MenusHoldTheirItemsInOrderAndResultsStandRightOfAbout) {
     EXPECT_EQ(ui(form).about->title(), "&About");
 
     EXPECT_EQ(names(ui(form).File->actions()),
-              QStringList({"mnuOpen", "Reroad", "Topen", "mnuSnP", "bar", "End"}));
-    EXPECT_EQ(names(ui(form).Edit->actions()),
-              QStringList({"Undo", "mnuRedoraw", "paste", "mnuFromSA", "bar7", "mnuNOTEPAD",
-                           "mnuDOPT", "barMagnifier", "mnuMagnifier", "barScale", "mnuScale",
-                           "mnuClearScale", "mnuResolutionScale", "barCapture", "mnuCapture"}));
+              QStringList({"mnuOpen", "Reroad", "Topen", "mnuSnP", "bar", "End", "barExport",
+                           "mnuExport"}));
+    EXPECT_EQ(
+        names(ui(form).Edit->actions()),
+        QStringList({"Undo", "mnuRedoraw", "paste", "mnuFromSA", "bar7", "mnuNOTEPAD", "mnuDOPT",
+                     "barMagnifier", "mnuMagnifier", "barScale", "mnuScale", "mnuClearScale",
+                     "mnuResolutionScale", "barCapture", "mnuCapture", "barMarks", "mnuMarks"}));
     EXPECT_EQ(names(ui(form).RightClick->actions()),
-              QStringList({"mnuRsource", "rsave", "mnurSnP", "Rpaste", "rreroad", "Ropen", "bar5",
-                           "mnuRreset", "bar6", "mnuRoption", "barRMagnifier", "mnuRMagnifier",
-                           "barRScale", "mnuRScale", "mnuRClearScale", "mnuRResolutionScale",
-                           "barRCapture", "mnuRCapture"}));
+              QStringList({"mnuRsource",  "rsave",       "mnurSnP",        "Rpaste",
+                           "rreroad",     "Ropen",       "bar5",           "mnuRreset",
+                           "bar6",        "mnuRoption",  "barRMagnifier",  "mnuRMagnifier",
+                           "barRScale",   "mnuRScale",   "mnuRClearScale", "mnuRResolutionScale",
+                           "barRCapture", "mnuRCapture", "barRMarks",      "mnuRMarks"}));
     EXPECT_EQ(names(ui(form).about->actions()),
               QStringList({"mnuHelp", "bar4", "mnuInfo", "bar3", "mnuaboutLQ"}));
     for (const char* separator : {"bar", "bar7", "bar5", "bar6", "bar4", "bar3"}) {

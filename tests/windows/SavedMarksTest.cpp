@@ -166,6 +166,18 @@ TEST_F(SavedMarksInWindow, UndoTakesBackTheLastAndANewPictureStartsWithNone) {
     EXPECT_TRUE(ui(form).Picture2->Marks().empty());
     ui(form).Undo->trigger(); // one level only: nothing more goes
     EXPECT_TRUE(ui(form).Picture2->Marks().empty());
+
+    // A picture file: "Reroad image" keeps the marks, opening a file (even the same) starts
+    // afresh.
+    const QString file = folder.filePath("scan.png");
+    ASSERT_TRUE(Pattern({160, 120}).save(file));
+    ASSERT_TRUE(form->OpenImageFile(file));
+    measureAndSave({15, 25}, {90, 60}, "f1");
+    item("Reroad")->trigger();
+    ASSERT_EQ(ui(form).Picture2->Marks().size(), 1u);
+    EXPECT_EQ(ui(form).Picture2->Marks()[0].Label, "f1");
+    ASSERT_TRUE(form->OpenImageFile(file));
+    EXPECT_TRUE(ui(form).Picture2->Marks().empty());
 }
 
 TEST_F(SavedMarksInWindow, ShownOrHiddenIsKeptInItsOwnSection) {

@@ -10,6 +10,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <tuple>
 
 namespace {
 
@@ -51,15 +52,17 @@ protected:
     QString shot;
 };
 
-TEST_F(ScreenCaptureInWindow, ItemsCloseTheEditMenuAndThePopupWithAShortcutOfTheirOwn) {
+TEST_F(ScreenCaptureInWindow, ItemsFollowTheScaleItemsAfterASeparatorWithAShortcutOfTheirOwn) {
     ASSERT_TRUE(start());
-    for (auto [menu, name] :
-         {std::pair{ui(form).Edit, "mnuCapture"}, std::pair{ui(form).RightClick, "mnuRCapture"}}) {
+    for (auto [menu, name, scale] :
+         {std::tuple{ui(form).Edit, "mnuCapture", "mnuResolutionScale"},
+          std::tuple{ui(form).RightClick, "mnuRCapture", "mnuRResolutionScale"}}) {
         const QList<QAction*> items = menu->actions();
-        ASSERT_GE(items.size(), 2);
-        EXPECT_EQ(items.last(), item(name));
-        EXPECT_TRUE(items[items.size() - 2]->isSeparator());
-        EXPECT_EQ(items.last()->text(), "Capture the scr&een...");
+        const qsizetype at = items.indexOf(item(name));
+        ASSERT_GE(at, 2);
+        EXPECT_TRUE(items[at - 1]->isSeparator());
+        EXPECT_EQ(items[at - 2], item(scale));
+        EXPECT_EQ(items[at]->text(), "Capture the scr&een...");
     }
     const QKeySequence keys = item("mnuCapture")->shortcut();
     EXPECT_EQ(keys, QKeySequence(QStringLiteral("Ctrl+Shift+P")));

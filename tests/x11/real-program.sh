@@ -65,12 +65,18 @@ confirm_startup_options() {
     fail "the main window with the start prompt did not appear"
 }
 
-# Chooses File > Exit in the main window: the item above the export, which ends the menu.
+# Chooses File > Exit in the main window: the last item the keys reach from below, unless the
+# export after it is enabled (saved measurements on the picture): then pass 2.
 choose_exit() {
     xdotool windowactivate --sync "$MAIN" >/dev/null 2>&1 || true
     xdotool key alt+f
     sleep 0.3
-    xdotool key Up Up Return
+    ups=1
+    while [ "$ups" -le "${1:-1}" ]; do
+        xdotool key Up
+        ups=$((ups + 1))
+    done
+    xdotool key Return
 }
 
 # Waits until the program has ended, and checks that it ended well.
