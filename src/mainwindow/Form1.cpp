@@ -13,6 +13,7 @@
 #include "mainwindow/MenuBarToolTips.h"
 #include "mainwindow/PrecisionAids.h"
 #include "mainwindow/Prompts.h"
+#include "mainwindow/ResultCommands.h"
 #include "mainwindow/ScaleCommands.h"
 #include "mainwindow/ScreenCaptureCommand.h"
 #include "mainwindow/WindowLayout.h"
@@ -88,6 +89,9 @@ Form1::Form1(SettingsModule& settings, PlatformServices& platform, QWidget* pare
                                  mnuRedoraw_Click();
                                  return true;
                              });
+    // The angle item right of the length item, and the copy of the result to the clipboard.
+    results_ = new ResultCommands(settings_, platform_, Measure, *records_, *scales_, *Text1,
+                                  menuBar(), Edit, RightClick, this);
     ConnectHandlers();
     // A dropped file opens as "&Road image file" opens one; dropped picture data is shown as a
     // pasted picture, but the user's clipboard is left as it was. Either starts a new
@@ -634,6 +638,7 @@ void Form1::ApplyMeasure(const MeasureUpdate& update) {
         mnudY->setText(result->dY);
         mnuDist->setText(result->Dist);
         scales_->ShowResult();
+        results_->ShowResult();
     }
     if (update.ResultTooLong) {
         platform_.messages.ShowMessage(this, MeasureLogic::TooLongMessage());

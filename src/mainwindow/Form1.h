@@ -24,6 +24,7 @@ class ContextHelp;
 class PictureBox;
 class PictureInput;
 class PrecisionAids;
+class ResultCommands;
 class ScaleCommands;
 class MainWindowKeys;
 class QAction;
@@ -223,4 +224,6 @@ private:
     std::unique_ptr<PictureInput> input_;
     // Set scale, clear scale and the length item of the menu bar.
     ScaleCommands* scales_ = nullptr;
+    // The angle item of the menu bar and "Copy result".
+    ResultCommands* results_ = nullptr;
 };

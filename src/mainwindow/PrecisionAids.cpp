@@ -5,6 +5,7 @@
 #include "display/PictureBox.h"
 #include "mainwindow/KeyPlacementRules.h"
 #include "mainwindow/Measurement.h"
+#include "mainwindow/SegmentAngle.h"
 #include "settings/SettingsModule.h"
 
 #include <QAction>
@@ -55,8 +56,9 @@ PrecisionAids::PrecisionAids(PrecisionAidTargets targets, QObject* parent)
                 const float X = done ? measure.EndX : float(pointer_->x() * targets_.twipsX);
                 const float Y = done ? measure.EndY : float(pointer_->y() * targets_.twipsY);
                 // On a line of its own, so that the default width shows all of it.
-                scene.text +=
-                    QStringLiteral("\n") + MagnifierRules::ResultText(measure.ResultAt(X, Y));
+                scene.text += QStringLiteral("\n") +
+                              MagnifierRules::ResultText(measure.ResultAt(X, Y)) +
+                              QLatin1Char(' ') + ShownAngle(measure.SegmentAt(X, Y));
             }
             return scene;
         },

@@ -1,0 +1,50 @@
+// What can be done with the last result besides saving it: the angle item of the menu bar,
+// right of the length item, showing the direction of the last measured segment, and
+// "Copy result" (Ctrl+Shift+C) at the end of the Edit menu and of the picture's pop-up, which
+// puts the row a save would write on the clipboard.
+#pragma once
+
+#include <QObject>
+
+class DataFileSession;
+class MeasureLogic;
+class QAction;
+class QLineEdit;
+class QMenu;
+class QMenuBar;
+class QWidget;
+class ScaleCommands;
+struct PlatformServices;
+struct SettingsModule;
+
+class ResultCommands : public QObject {
+    Q_OBJECT
+public:
+    // Adds the items to the end of `edit`, `popup` and `bar`; `window` owns the messages. The
+    // last result is read from `measure`, the comment from `comment`, the row kept between
+    // saves from `records` and the scale from `scales`.
+    ResultCommands(SettingsModule& settings, PlatformServices& platform,
+                   const MeasureLogic& measure, const DataFileSession& records,
+                   const ScaleCommands& scales, const QLineEdit& comment, QMenuBar* bar,
+                   QMenu* edit, QMenu* popup, QWidget* window);
+
+    // The measurement has shown a new result.
+    void ShowResult();
+
+private:
+    QAction* barCopyResult = nullptr;
+    QAction* mnuCopyResult = nullptr;
+    QAction* barRCopyResult = nullptr;
+    QAction* mnuRCopyResult = nullptr;
+    QAction* mnuAngle = nullptr;
+
+    void mnuCopyResult_Click();
+
+    SettingsModule& settings_;
+    PlatformServices& platform_;
+    const MeasureLogic& measure_;
+    const DataFileSession& records_;
+    const ScaleCommands& scales_;
+    const QLineEdit& comment_;
+    QWidget* window_;
+};
