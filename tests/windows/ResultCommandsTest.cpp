@@ -154,12 +154,12 @@ TEST_F(ResultInWindow, MagnifierReadOutShowsTheLiveAngle) {
                                2000);
     };
     move({130, 60}); // 30 right, 40 up
-    EXPECT_TRUE(shows("dX=450 dY=600 Dist.=750 Angle=53.1°")) << magnifier->Text().toStdString();
+    EXPECT_TRUE(shows("dX=450 dY=600 Dist.=750\nAngle=53.1°")) << magnifier->Text().toStdString();
     move({100, 100});
-    EXPECT_TRUE(shows("dX=0 dY=0 Dist.=0 Angle=\u2014")) << magnifier->Text().toStdString();
+    EXPECT_TRUE(shows("dX=0 dY=0 Dist.=0\nAngle=\u2014")) << magnifier->Text().toStdString();
     move({60, 130}); // 40 left, 30 down
     QTest::mouseDClick(form->windowHandle(), Qt::LeftButton, {}, inWindow({60, 130}));
-    EXPECT_TRUE(shows("Angle=-143.1°")) << magnifier->Text().toStdString();
+    EXPECT_TRUE(shows("dX=600 dY=450 Dist.=750\nAngle=-143.1°")) << magnifier->Text().toStdString();
     EXPECT_EQ(angle(), QString::fromUtf8("Angle=-143.1°"));
 }
 
