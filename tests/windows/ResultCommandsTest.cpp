@@ -92,6 +92,10 @@ TEST_F(ResultInWindow, ItemsFollowTheMenusAndTheLengthItem) {
         EXPECT_FALSE(copy->isEnabled()); // nothing to copy yet
     }
     EXPECT_EQ(item("mnuCopyResult")->shortcut(), QKeySequence(QStringLiteral("Ctrl+Shift+C")));
+    // F1 on them opens the page of the menu commands, which describes them.
+    for (const char* name : {"mnuAngle", "mnuCopyResult", "mnuRCopyResult"}) {
+        EXPECT_EQ(item(name)->property("linealisHelpTopic").toInt(), 21) << name;
+    }
 
     measure({10, 20}, {70, 100}); // 60 right and 80 down
     EXPECT_EQ(angle(), QString::fromUtf8("Angle=-53.1°"));
