@@ -10,10 +10,12 @@
 #include "settings/SettingsModule.h"
 
 #include <QAction>
+#include <QEvent>
 #include <QKeySequence>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QTimer>
 
 ResultCommands::ResultCommands(SettingsModule& settings, PlatformServices& platform,
                                const MeasureLogic& measure, const DataFileSession& records,
@@ -26,7 +28,8 @@ ResultCommands::ResultCommands(SettingsModule& settings, PlatformServices& platf
     , records_(records)
     , scales_(scales)
     , comment_(comment)
-    , window_(window) {
+    , window_(window)
+    , bar_(bar) {
     const auto add = [this](QMenu* menu, QAction*& separator, QAction*& copy, const char* prefix) {
         separator = menu->addSeparator();
         separator->setObjectName(QStringLiteral("bar%1CopyResult").arg(QLatin1String(prefix)));
@@ -43,6 +46,35 @@ ResultCommands::ResultCommands(SettingsModule& settings, PlatformServices& platf
     // without a value until the first result.
     mnuAngle = bar->addAction(QStringLiteral("Angle"));
     mnuAngle->setObjectName(QStringLiteral("mnuAngle"));
+    bar_->installEventFilter(this);
+}
+
+bool ResultCommands::eventFilter(QObject* watched, QEvent* event) {
+    // A new width, or an item of the bar changed its caption or was shown or hidden.
+    if (watched == bar_ && !fitting_ &&
+        (event->type() == QEvent::Resize || event->type() == QEvent::ActionChanged ||
+         event->type() == QEvent::ActionAdded || event->type() == QEvent::ActionRemoved)) {
+        FitAngleSoon();
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void ResultCommands::FitAngleSoon() {
+    if (!fitPending_) {
+        fitPending_ = true;
+        QTimer::singleShot(0, this, &ResultCommands::FitAngle);
+    }
+}
+
+void ResultCommands::FitAngle() {
+    fitPending_ = false;
+    fitting_ = true;
+    // The bar's size hint spans all its shown items, also those that do not fit its width.
+    mnuAngle->setVisible(true);
+    if (bar_->sizeHint().width() > bar_->width()) {
+        mnuAngle->setVisible(false);
+    }
+    fitting_ = false;
 }
 
 void ResultCommands::ShowResult() {

@@ -1,12 +1,14 @@
 // What can be done with the last result besides saving it: the angle item of the menu bar,
 // right of the length item, showing the direction of the last measured segment, and
 // "Copy result" (Ctrl+Shift+C) at the end of the Edit menu and of the picture's pop-up, which
-// puts the row a save would write on the clipboard.
+// puts the row a save would write on the clipboard. The angle item gives way when the bar has
+// no room for it: the items before it stay in view rather than go behind the bar's extension.
 #pragma once
 
 #include <QObject>
 
 class DataFileSession;
+class QEvent;
 class MeasureLogic;
 class QAction;
 class QLineEdit;
@@ -31,6 +33,9 @@ public:
     // The measurement has shown a new result.
     void ShowResult();
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     QAction* barCopyResult = nullptr;
     QAction* mnuCopyResult = nullptr;
@@ -39,6 +44,10 @@ private:
     QAction* mnuAngle = nullptr;
 
     void mnuCopyResult_Click();
+    // Shows the angle item when the bar has room for all its items, else hides it; once the
+    // events of the change that asked for it have been handled.
+    void FitAngleSoon();
+    void FitAngle();
 
     SettingsModule& settings_;
     PlatformServices& platform_;
@@ -47,4 +56,7 @@ private:
     const ScaleCommands& scales_;
     const QLineEdit& comment_;
     QWidget* window_;
+    QMenuBar* bar_;
+    bool fitPending_ = false;
+    bool fitting_ = false;
 };

@@ -105,6 +105,46 @@ TEST_F(ResultInWindow, ItemsFollowTheMenusAndTheLengthItem) {
     EXPECT_TRUE(item("mnuRCopyResult")->isEnabled());
 }
 
+// The window follows the picture's width: where the bar has no room for the angle, the angle
+// item gives way, and the items before it stay out of the bar's extension.
+TEST_F(ResultInWindow, AngleItemGivesWayInANarrowBar) {
+    startWith("[options]\nMagRate=2\nSloped=0\n");
+    const auto paste = [this](QSize size) {
+        fake.clipboard.bitmap = true;
+        fake.clipboard.image = QImage(size, QImage::Format_RGB32);
+        fake.clipboard.image.fill(Qt::white);
+        Form1TestAccess::paste_Click(*form);
+    };
+    QMenuBar* bar = form->menuBar();
+    QAction* angleItem = item("mnuAngle");
+    const auto fits = [bar] { return bar->sizeHint().width() <= bar->width(); };
+    paste({1000, 300});
+    measure({10, 20}, {70, 100});
+    EXPECT_TRUE(QTest::qWaitFor([&] { return angleItem->isVisible(); }, 2000));
+    EXPECT_TRUE(fits());
+    EXPECT_TRUE(bar->rect().contains(bar->actionGeometry(angleItem)));
+
+    // Narrow, with the length shown: the angle item goes, its caption kept up to date.
+    paste({200, 150});
+    whenModal<frmScale>([](frmScale* d) {
+        ui(d).txtLength->setText(QStringLiteral("25.4"));
+        ui(d).cobUnit->setCurrentText(QStringLiteral("mm"));
+        ui(d).cmdOK->click();
+    });
+    measure({10, 20}, {70, 100});
+    item("mnuScale")->trigger();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !angleItem->isVisible(); }, 2000));
+    measure({70, 100}, {10, 20});
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(angleItem->isVisible());
+    EXPECT_EQ(angle(), QString::fromUtf8("Angle=126.9°"));
+
+    // Wide again: back in view.
+    paste({1000, 300});
+    EXPECT_TRUE(QTest::qWaitFor([&] { return angleItem->isVisible(); }, 2000));
+    EXPECT_TRUE(fits());
+}
+
 // The angle of each measurement; a result too long to record leaves the shown one.
 TEST_F(ResultInWindow, AngleFollowsEachResult) {
     startWith("[options]\nMagRate=2\nSloped=2\n");

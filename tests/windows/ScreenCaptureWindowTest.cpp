@@ -56,10 +56,12 @@ TEST_F(ScreenCaptureInWindow, ItemsCloseTheEditMenuAndThePopupWithAShortcutOfThe
     for (auto [menu, name] :
          {std::pair{ui(form).Edit, "mnuCapture"}, std::pair{ui(form).RightClick, "mnuRCapture"}}) {
         const QList<QAction*> items = menu->actions();
-        ASSERT_GE(items.size(), 2);
-        EXPECT_EQ(items.last(), item(name));
-        EXPECT_TRUE(items[items.size() - 2]->isSeparator());
-        EXPECT_EQ(items.last()->text(), "Capture the scr&een...");
+        const qsizetype at = items.indexOf(item(name));
+        ASSERT_GE(at, 1);
+        EXPECT_TRUE(items[at - 1]->isSeparator());
+        EXPECT_EQ(items[at]->text(), "Capture the scr&een...");
+        // Only items added later, each after a separator of its own, follow.
+        EXPECT_TRUE(at + 1 == items.size() || items[at + 1]->isSeparator());
     }
     const QKeySequence keys = item("mnuCapture")->shortcut();
     EXPECT_EQ(keys, QKeySequence(QStringLiteral("Ctrl+Shift+P")));
