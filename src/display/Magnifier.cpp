@@ -88,8 +88,8 @@ Magnifier::Magnifier(PictureBox& box, std::function<MagnifierScene()> scene, QWi
 }
 
 int Magnifier::TextHeight() const {
-    // Two lines: the position, and the live result once a start point is set.
-    return 2 * fontMetrics().height() + 6;
+    // Three lines: the position, and once a start point is set the live result and its angle.
+    return 3 * fontMetrics().height() + 6;
 }
 
 void Magnifier::SetFactor(int factor) {

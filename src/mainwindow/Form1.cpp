@@ -14,6 +14,7 @@
 #include "mainwindow/MenuBarToolTips.h"
 #include "mainwindow/PrecisionAids.h"
 #include "mainwindow/Prompts.h"
+#include "mainwindow/ResultCommands.h"
 #include "mainwindow/ScaleCommands.h"
 #include "mainwindow/ScreenCaptureCommand.h"
 #include "mainwindow/WindowLayout.h"
@@ -99,6 +100,9 @@ Form1::Form1(SettingsModule& settings, PlatformServices& platform, QWidget* pare
                                             fromFile ? CommonDialog1.FileName : QString(),
                                             settings_.DefaultDataPath);
         });
+    // The angle item right of the length item, and the copy of the result to the clipboard.
+    results_ = new ResultCommands(settings_, platform_, Measure, *records_, *scales_, *Text1,
+                                  menuBar(), Edit, RightClick, this);
     ConnectHandlers();
     // A dropped file opens as "&Road image file" opens one; dropped picture data is shown as a
     // pasted picture, but the user's clipboard is left as it was. Either starts a new
@@ -647,6 +651,7 @@ void Form1::ApplyMeasure(const MeasureUpdate& update) {
         mnudY->setText(result->dY);
         mnuDist->setText(result->Dist);
         scales_->ShowResult();
+        results_->ShowResult();
     }
     if (update.ResultTooLong) {
         platform_.messages.ShowMessage(this, MeasureLogic::TooLongMessage());
@@ -765,6 +770,7 @@ void Form1::FileIO() {
     if (const std::optional<MeasuredSegment>& segment = Measure.LastSegment()) {
         marks_->RowSaved(*segment, TwipsX(), TwipsY(), Text1->text());
     }
+    results_->RowSaved(Text1->text());
     SetSaveGroupEnabled(false);
     if (chkAI->isChecked()) {
         // The row keeps the comment it was saved with; the next one gets the next number.

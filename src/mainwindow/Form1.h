@@ -25,6 +25,7 @@ class MarkCommands;
 class PictureBox;
 class PictureInput;
 class PrecisionAids;
+class ResultCommands;
 class ScaleCommands;
 class MainWindowKeys;
 class QAction;
@@ -226,4 +227,6 @@ private:
     ScaleCommands* scales_ = nullptr;
     // The saved measurements drawn on the picture, and its export with them.
     MarkCommands* marks_ = nullptr;
+    // The angle item of the menu bar and "Copy result".
+    ResultCommands* results_ = nullptr;
 };

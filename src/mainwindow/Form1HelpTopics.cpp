@@ -28,4 +28,8 @@ void AssignHelpTopics(QWidget& mainWindow) {
           "mnuRoption", "mnuHelp",    "mnuInfo", "mnuaboutLQ", "mnuDist",    "mnudX", "mnudY"}) {
         topic(item, HelpTopics::MainMenus);
     }
+    // The angle item and "Copy result" are described with the commands too.
+    for (const char* item : {"mnuAngle", "mnuCopyResult", "mnuRCopyResult"}) {
+        topic(item, HelpTopics::MainMenus);
+    }
 }

@@ -5,6 +5,7 @@
 #include "display/PictureBox.h"
 #include "mainwindow/KeyPlacementRules.h"
 #include "mainwindow/Measurement.h"
+#include "mainwindow/SegmentAngle.h"
 #include "settings/SettingsModule.h"
 
 #include <QAction>
@@ -54,9 +55,10 @@ PrecisionAids::PrecisionAids(PrecisionAidTargets targets, QObject* parent)
                 // Twips of the pointer's pixel, as a click there would give them.
                 const float X = done ? measure.EndX : float(pointer_->x() * targets_.twipsX);
                 const float Y = done ? measure.EndY : float(pointer_->y() * targets_.twipsY);
-                // On a line of its own, so that the default width shows all of it.
-                scene.text +=
-                    QStringLiteral("\n") + MagnifierRules::ResultText(measure.ResultAt(X, Y));
+                // Each on a line of its own, so that the default width shows all of it.
+                scene.text += QStringLiteral("\n") +
+                              MagnifierRules::ResultText(measure.ResultAt(X, Y)) +
+                              QStringLiteral("\n") + ShownAngle(measure.SegmentAt(X, Y));
             }
             return scene;
         },

@@ -1,5 +1,5 @@
-// The clipboard as the program sees it: two bitmap formats, the image itself, and a way to
-// wait until another program has put a new image on it.
+// The clipboard as the program sees it: two bitmap formats, the image itself, a way to wait
+// until another program has put a new image on it, and plain text this program puts on it.
 #pragma once
 
 #include <QByteArray>
@@ -28,4 +28,8 @@ public:
     // or when `bound` has run out without that (false). Meanwhile the program's windows go
     // on repainting and its timers run; the user's input waits until the call returns.
     virtual bool WaitForImageSince(uint64_t serial, std::chrono::milliseconds bound) = 0;
+
+    // Puts `text` on the clipboard as plain text, in place of what it held. False when there
+    // is no clipboard to put it on; the clipboard is then left as it was.
+    virtual bool SetText(const QString& text) = 0;
 };

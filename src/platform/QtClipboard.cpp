@@ -117,6 +117,16 @@ bool QtClipboard::WaitForImageSince(uint64_t serial, std::chrono::milliseconds b
     return true;
 }
 
+bool QtClipboard::SetText(const QString& text) {
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    if (clipboard == nullptr) {
+        return false;
+    }
+    // The clipboard only, not the mouse's selection: a copy is a deliberate command.
+    clipboard->setText(text, QClipboard::Clipboard);
+    return true;
+}
+
 bool QtClipboard::OwnerAnswers() const {
     const QClipboard* clipboard = QGuiApplication::clipboard();
     if (QGuiApplication::platformName() != QLatin1String("xcb") || clipboard == nullptr ||

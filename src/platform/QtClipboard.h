@@ -23,6 +23,7 @@ public:
     QImage Bitmap() const override;
     uint64_t ChangeSerial() const override { return serial_; }
     bool WaitForImageSince(uint64_t serial, std::chrono::milliseconds bound) override;
+    bool SetText(const QString& text) override;
 
     // How long the program that holds the clipboard has to say what it offers. One that does
     // not answer in time is taken for an empty clipboard, and is not asked again.

@@ -113,6 +113,15 @@ void DataFileSession::EditorStarted(int32_t taskId) {
     shared_.EditorRunning = 1;
 }
 
+QString DataFileSession::PendingRow(int16_t LastDist, int16_t LastDX, int16_t LastDY,
+                                    const QString& commentText, int16_t DataFormat,
+                                    const std::optional<LengthScale>& scale) const {
+    const bool known = !HeaderLine(DataFormat).isEmpty();
+    QString keptLine = DataLine; // the layouts that keep their row change this copy only
+    return RowLine(known ? DataFormat : int16_t{DataFormat::Tab}, LastDist, LastDX, LastDY,
+                   CommentFieldFrom(commentText), keptLine, scale);
+}
+
 DataFileOutcome DataFileSession::Save(int16_t LastDist, int16_t LastDX, int16_t LastDY,
                                       const QString& commentText, int16_t DataFormat,
                                       const std::optional<LengthScale>& scale) {

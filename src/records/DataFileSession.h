@@ -65,6 +65,14 @@ public:
                          const QString& commentText, int16_t DataFormat,
                          const std::optional<LengthScale>& scale = std::nullopt);
 
+    // The row that Save would append for the same record now (without its line end), for the
+    // clipboard; nothing kept here changes, so the next save writes what it would have written.
+    // For a format outside the six layouts, whose save repeats the row kept from the save
+    // before, the row of the TAB-delimited layout: the last measurement, never an older one.
+    QString PendingRow(int16_t LastDist, int16_t LastDX, int16_t LastDY, const QString& commentText,
+                       int16_t DataFormat,
+                       const std::optional<LengthScale>& scale = std::nullopt) const;
+
     // Whether the last save found the data file and the backup as the save before left them, and
     // so neither read the file nor copied it whole: it appended the row before to the backup and
     // the new row to the file.

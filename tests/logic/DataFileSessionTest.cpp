@@ -93,6 +93,29 @@ TEST_F(DataFileOnDisk, RowsAreUtf8WithCrLfAndNoByteOrderMark) {
     EXPECT_EQ(a->session.CommentField, QString::fromUtf8("試料1       "));
 }
 
+// The row of a record before it is saved, for the clipboard: what the save then appends, and
+// nothing the session keeps between saves changes. A format outside the six layouts, whose
+// save repeats the row kept from the save before, gives the current record's TAB row.
+TEST_F(DataFileOnDisk, PendingRowIsTheNextRowAndChangesNothingKept) {
+    ASSERT_TRUE(a->session.Create(data, 2).Done);
+    ASSERT_TRUE(a->session.Save(10, 6, 8, QStringLiteral("first"), 2).Done);
+    const QString keptLine = a->session.DataLine;
+    const QString keptComment = a->session.CommentField;
+    ASSERT_EQ(keptLine, "10 6 8 first");
+
+    const QString pending = a->session.PendingRow(25, 7, 24, QStringLiteral("\tsecond\n"), 2);
+    EXPECT_EQ(pending, "25 7 24 second");
+    EXPECT_EQ(a->session.DataLine, keptLine);
+    EXPECT_EQ(a->session.CommentField, keptComment);
+    for (const int16_t unknown : {int16_t(6), int16_t(-1), int16_t(900)}) {
+        EXPECT_EQ(a->session.PendingRow(25, 7, 24, QStringLiteral("x"), unknown), "25\t7\t24\tx");
+    }
+    EXPECT_EQ(a->session.DataLine, keptLine);
+
+    ASSERT_TRUE(a->session.Save(25, 7, 24, QStringLiteral("\tsecond\n"), 2).Done);
+    EXPECT_TRUE(ReadBytes(data).endsWith("\r\n" + pending.toUtf8() + "\r\n"));
+}
+
 TEST_F(DataFileOnDisk, CreatingReplacesAnExistingFileWholeAndKeepsItsPermissions) {
     ASSERT_TRUE(WriteBytes(data, "an old file of many many lines\r\nand more\r\n"));
     ASSERT_EQ(::chmod(QFile::encodeName(data).constData(), 0600), 0);

@@ -136,6 +136,20 @@ public:
         }
         return serial > since && (bitmap || dib);
     }
+    // Text this program put on the clipboard; `refuseText` makes it find no clipboard.
+    QString text;
+    bool refuseText = false;
+    bool SetText(const QString& copied) override {
+        if (refuseText) {
+            return false;
+        }
+        text = copied;
+        bitmap = false;
+        dib = false;
+        image = QImage();
+        ++serial;
+        return true;
+    }
 };
 
 class FakeSystemInfo : public ISystemInfo {

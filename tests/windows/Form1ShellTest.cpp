@@ -101,7 +101,7 @@ TEST_F(Form1Shell, MenuTreeHasEveryItemWithItsCaptionShortcutAndState) {
 TEST_F(Form1Shell, MenusHoldTheirItemsInOrderAndResultsStandRightOfAbout) {
     ASSERT_TRUE(start());
     const QList<QAction*> top = form->menuBar()->actions();
-    ASSERT_EQ(top.size(), 7);
+    ASSERT_EQ(top.size(), 8);
     EXPECT_EQ(top[0]->menu(), ui(form).File);
     EXPECT_EQ(top[1]->menu(), ui(form).Edit);
     EXPECT_EQ(top[2]->menu(), ui(form).about);
@@ -109,6 +109,7 @@ TEST_F(Form1Shell, MenusHoldTheirItemsInOrderAndResultsStandRightOfAbout) {
     EXPECT_EQ(top[4], ui(form).mnudX);
     EXPECT_EQ(top[5], ui(form).mnudY);
     EXPECT_EQ(top[6]->objectName(), "mnuLength"); // the length in a scale, right of dY
+    EXPECT_EQ(top[7]->objectName(), "mnuAngle");  // the angle of the segment, right of it
     EXPECT_EQ(ui(form).File->title(), "&File");
     EXPECT_EQ(ui(form).Edit->title(), "&Edit");
     EXPECT_EQ(ui(form).about->title(), "&About");
@@ -116,17 +117,19 @@ TEST_F(Form1Shell, MenusHoldTheirItemsInOrderAndResultsStandRightOfAbout) {
     EXPECT_EQ(names(ui(form).File->actions()),
               QStringList({"mnuOpen", "Reroad", "Topen", "mnuSnP", "bar", "End", "barExport",
                            "mnuExport"}));
+    EXPECT_EQ(names(ui(form).Edit->actions()),
+              QStringList({"Undo", "mnuRedoraw", "paste", "mnuFromSA", "bar7", "mnuNOTEPAD",
+                           "mnuDOPT", "barMagnifier", "mnuMagnifier", "barScale", "mnuScale",
+                           "mnuClearScale", "mnuResolutionScale", "barCapture", "mnuCapture",
+                           "barMarks", "mnuMarks", "barCopyResult", "mnuCopyResult"}));
     EXPECT_EQ(
-        names(ui(form).Edit->actions()),
-        QStringList({"Undo", "mnuRedoraw", "paste", "mnuFromSA", "bar7", "mnuNOTEPAD", "mnuDOPT",
-                     "barMagnifier", "mnuMagnifier", "barScale", "mnuScale", "mnuClearScale",
-                     "mnuResolutionScale", "barCapture", "mnuCapture", "barMarks", "mnuMarks"}));
-    EXPECT_EQ(names(ui(form).RightClick->actions()),
-              QStringList({"mnuRsource",  "rsave",       "mnurSnP",        "Rpaste",
-                           "rreroad",     "Ropen",       "bar5",           "mnuRreset",
-                           "bar6",        "mnuRoption",  "barRMagnifier",  "mnuRMagnifier",
-                           "barRScale",   "mnuRScale",   "mnuRClearScale", "mnuRResolutionScale",
-                           "barRCapture", "mnuRCapture", "barRMarks",      "mnuRMarks"}));
+        names(ui(form).RightClick->actions()),
+        QStringList({"mnuRsource",     "rsave",         "mnurSnP",        "Rpaste",
+                     "rreroad",        "Ropen",         "bar5",           "mnuRreset",
+                     "bar6",           "mnuRoption",    "barRMagnifier",  "mnuRMagnifier",
+                     "barRScale",      "mnuRScale",     "mnuRClearScale", "mnuRResolutionScale",
+                     "barRCapture",    "mnuRCapture",   "barRMarks",      "mnuRMarks",
+                     "barRCopyResult", "mnuRCopyResult"}));
     EXPECT_EQ(names(ui(form).about->actions()),
               QStringList({"mnuHelp", "bar4", "mnuInfo", "bar3", "mnuaboutLQ"}));
     for (const char* separator : {"bar", "bar7", "bar5", "bar6", "bar4", "bar3"}) {

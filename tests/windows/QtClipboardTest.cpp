@@ -112,6 +112,32 @@ TEST_F(Clipboard, PictureBytesPutByThisProgramArePastedAsAnotherProgramsAre) {
     }
 }
 
+// Text put on the clipboard takes the place of a picture: a paste finds none, and the change
+// counts as one for a wait. Tabs and quotes go on as they are, and the mouse's selection is
+// left alone.
+TEST_F(Clipboard, TextTakesThePlaceOfThePicture) {
+    QImage image(30, 20, QImage::Format_RGB32);
+    image.fill(Qt::blue);
+    QGuiApplication::clipboard()->setImage(image);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(clipboard.HasBitmap());
+    const bool selection = QGuiApplication::clipboard()->supportsSelection();
+    if (selection) {
+        QGuiApplication::clipboard()->setText(QStringLiteral("selected"), QClipboard::Selection);
+    }
+    const uint64_t before = clipboard.ChangeSerial();
+    const QString row = QString::fromUtf8("1500\t900\t1200\t\"試料\" 1");
+    EXPECT_TRUE(clipboard.SetText(row));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), row);
+    EXPECT_GT(clipboard.ChangeSerial(), before);
+    EXPECT_FALSE(clipboard.HasBitmap());
+    EXPECT_TRUE(clipboard.Bitmap().isNull());
+    if (selection) {
+        EXPECT_EQ(QGuiApplication::clipboard()->text(QClipboard::Selection), "selected");
+    }
+}
+
 // A photo stored sideways with its EXIF orientation comes off the clipboard upright.
 TEST_F(Clipboard, SidewaysJpegBytesArePastedUpright) {
     QImage image(40, 25, QImage::Format_RGB32);

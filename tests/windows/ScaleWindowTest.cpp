@@ -125,7 +125,9 @@ TEST_F(ScaleInWindow, LengthItemAppearsRightOfDyWithTheThreeResultsUnchanged) {
     QAction* length = item("mnuLength");
     const QList<QAction*> bar = form->menuBar()->actions();
     EXPECT_EQ(bar.indexOf(length), bar.indexOf(ui(form).mnudY) + 1);
-    EXPECT_EQ(bar.last(), length);
+    // Only the angle item, added after it, follows.
+    EXPECT_EQ(bar.indexOf(item("mnuAngle")), bar.indexOf(length) + 1);
+    EXPECT_EQ(bar.last(), item("mnuAngle"));
     EXPECT_FALSE(length->isVisible());
     EXPECT_FALSE(item("mnuScale")->isEnabled()); // no distance yet
     EXPECT_FALSE(item("mnuClearScale")->isEnabled());

@@ -63,6 +63,8 @@ TEST_F(ScreenCaptureInWindow, ItemsFollowTheScaleItemsAfterASeparatorWithAShortc
         EXPECT_TRUE(items[at - 1]->isSeparator());
         EXPECT_EQ(items[at - 2], item(scale));
         EXPECT_EQ(items[at]->text(), "Capture the scr&een...");
+        // Only items added later, each after a separator of its own, follow.
+        EXPECT_TRUE(at + 1 == items.size() || items[at + 1]->isSeparator());
     }
     const QKeySequence keys = item("mnuCapture")->shortcut();
     EXPECT_EQ(keys, QKeySequence(QStringLiteral("Ctrl+Shift+P")));

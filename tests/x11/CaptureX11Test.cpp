@@ -66,6 +66,7 @@ public:
     bool WaitForImageSince(uint64_t serial, std::chrono::milliseconds bound) override {
         return real.WaitForImageSince(serial, bound);
     }
+    bool SetText(const QString& text) override { return real.SetText(text); }
 
     QtClipboard real;
     mutable int takes = 0;

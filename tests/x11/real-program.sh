@@ -66,17 +66,33 @@ confirm_startup_options() {
 }
 
 # Chooses File > Exit in the main window: the last item the keys reach from below, unless the
-# export after it is enabled (saved measurements on the picture): then pass 2.
+# export after it is enabled (measurements saved on the picture shown). Then the export's
+# dialog opens instead; it is cancelled and Exit chosen one item further up.
 choose_exit() {
     xdotool windowactivate --sync "$MAIN" >/dev/null 2>&1 || true
     xdotool key alt+f
     sleep 0.3
-    ups=1
-    while [ "$ups" -le "${1:-1}" ]; do
-        xdotool key Up
-        ups=$((ups + 1))
+    xdotool key Up Return
+    tries=0
+    while [ "$tries" -lt 15 ]; do
+        if [ -n "$PID" ] && ! kill -0 "$PID" 2>/dev/null; then
+            return 0
+        fi
+        export_dialog="$(xdotool search --onlyvisible --name '^Export picture with measurements$' \
+            2>/dev/null | head -n 1 || true)"
+        if [ -n "$export_dialog" ]; then
+            xdotool windowactivate --sync "$export_dialog" >/dev/null 2>&1 || true
+            xdotool key Escape
+            wait_gone '^Export picture with measurements$'
+            xdotool windowactivate --sync "$MAIN" >/dev/null 2>&1 || true
+            xdotool key alt+f
+            sleep 0.3
+            xdotool key Up Up Return
+            return 0
+        fi
+        sleep 0.1
+        tries=$((tries + 1))
     done
-    xdotool key Return
 }
 
 # Waits until the program has ended, and checks that it ended well.

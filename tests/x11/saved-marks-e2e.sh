@@ -139,6 +139,6 @@ grep -q '^\[saved measurements\]' "$WORK/config/linealis/lq.ini" ||
     fail "no [saved measurements] section in lq.ini"
 grep -q '^Shown=0' "$WORK/config/linealis/lq.ini" || fail "hiding them was not kept"
 
-choose_exit 2 # past the export, which measurements saved on the picture enable
+choose_exit
 wait_program_end
 echo "saved measurements checked on the screen and in the exported picture; screenshots in $SHOTS"
