@@ -1,6 +1,7 @@
 // The main window: the picture box with the measurement overlay, the comment strip, the menu
-// bar whose last three items show the last result, and the picture's pop-up menu. It exists
-// from start to end of the program; closing it ends the program.
+// bar whose items right of "&About" show the last result ("Dist.", "dX" and "dY", then the
+// length and the angle), and the picture's pop-up menu. It exists from start to end of the
+// program; closing it ends the program.
 #pragma once
 
 #include "acquisition/SourceAppCapture.h"

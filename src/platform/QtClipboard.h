@@ -6,12 +6,9 @@
 #include <QByteArray>
 #include <QObject>
 #include <chrono>
-
-class QMimeData;
-#include <chrono>
-
-class QMimeData;
 #include <cstdint>
+
+class QMimeData;
 
 class QtClipboard : public IClipboard {
 public:
