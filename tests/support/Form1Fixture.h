@@ -19,6 +19,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QScreen>
+#include <QStringList>
 #include <QTest>
 #include <QTimer>
 #include <functional>
@@ -100,6 +101,35 @@ protected:
     }
 
     QRect screen() const { return fake.system.screen; }
+
+    // The window's point of picture-box pixel `p`.
+    QPoint inWindow(QPoint p) const { return ui(form).Picture2->mapTo(form.get(), p); }
+    // The pointer moved to, and a left click at, picture-box pixel `p`, through the window.
+    void move(QPoint p) { QTest::mouseMove(form->windowHandle(), inWindow(p)); }
+    void click(QPoint p) {
+        move(p);
+        QTest::mouseClick(form->windowHandle(), Qt::LeftButton, {}, inWindow(p));
+    }
+    // A measurement from `a` to `b` (picture-box pixels) by the mouse through the window: a
+    // click at the start, a double click at the end; a result still shown is cleared first.
+    void measure(QPoint a, QPoint b) {
+        if (settings.MeasureState == MeasureState::Result) {
+            click(a);
+        }
+        click(a);
+        move(b);
+        QTest::mouseDClick(form->windowHandle(), Qt::LeftButton, {}, inWindow(b));
+    }
+    // The captions of the result items "dX", "dY" and "Dist.".
+    QStringList results() const {
+        return {ui(form).mnudX->text(), ui(form).mnudY->text(), ui(form).mnuDist->text()};
+    }
+    // The window's menu item (or other action) named `name`; a test failure when there is none.
+    QAction* item(const char* name) const {
+        QAction* found = form->findChild<QAction*>(QString::fromLatin1(name));
+        EXPECT_NE(found, nullptr) << name;
+        return found;
+    }
 
     TempXdg xdg;
     FakePlatform fake;

@@ -65,9 +65,6 @@ protected:
         key(Qt::Key_Tab);
         ASSERT_EQ(QApplication::focusWidget(), box());
     }
-    QStringList results() const {
-        return {ui(form).mnudX->text(), ui(form).mnudY->text(), ui(form).mnuDist->text()};
-    }
     void save(const QString& comment) {
         ui(form).Text1->setText(comment);
         fake.fileDialogs.answers.push_back(data());

@@ -62,10 +62,6 @@ protected:
         QTest::mouseDClick(ui(form).Picture2, Qt::LeftButton, {}, p);
     }
 
-    QStringList results() const {
-        return {ui(form).mnudX->text(), ui(form).mnudY->text(), ui(form).mnuDist->text()};
-    }
-
     // Line shape `index` of the picture box (guide lines 0 and 1, their frozen copies 2 and
     // 3, the rubber band 4) in twips, 15 to the pixel.
     QLineF lineTwips(int index) const {

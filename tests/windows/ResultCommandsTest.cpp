@@ -30,26 +30,6 @@ protected:
         fake.clipboard.image.fill(Qt::white);
         Form1TestAccess::paste_Click(*form);
     }
-    // A measurement from `a` to `b`, picture-box pixels, by the mouse through the window.
-    void measure(QPoint a, QPoint b) {
-        if (settings.MeasureState == MeasureState::Result) {
-            click(a); // a click clears the result
-        }
-        click(a);
-        move(b);
-        QTest::mouseDClick(form->windowHandle(), Qt::LeftButton, {}, inWindow(b));
-    }
-    QPoint inWindow(QPoint p) const { return ui(form).Picture2->mapTo(form.get(), p); }
-    void move(QPoint p) { QTest::mouseMove(form->windowHandle(), inWindow(p)); }
-    void click(QPoint p) {
-        move(p);
-        QTest::mouseClick(form->windowHandle(), Qt::LeftButton, {}, inWindow(p));
-    }
-    QAction* item(const char* name) const {
-        QAction* found = form->findChild<QAction*>(QString::fromLatin1(name));
-        EXPECT_NE(found, nullptr) << name;
-        return found;
-    }
     QString angle() const { return item("mnuAngle")->text(); }
     // Types the comment and saves with Enter, answering the first save's file dialog.
     void save(const QString& comment) {

@@ -60,20 +60,9 @@ protected:
         Form1TestAccess::Form_Activate(*form);
         QCoreApplication::processEvents();
     }
-    QPoint inWindow(QPoint p) const { return ui(form).Picture2->mapTo(form.get(), p); }
-    void move(QPoint p) { QTest::mouseMove(form->windowHandle(), inWindow(p)); }
-    void click(QPoint p) {
-        move(p);
-        QTest::mouseClick(form->windowHandle(), Qt::LeftButton, {}, inWindow(p));
-    }
     // Measures from `a` to `b` (box pixels) and saves with `comment`.
     void measureAndSave(QPoint a, QPoint b, const QString& comment) {
-        if (settings.MeasureState == 2) {
-            click(a);
-        }
-        click(a);
-        move(b);
-        QTest::mouseDClick(form->windowHandle(), Qt::LeftButton, {}, inWindow(b));
+        measure(a, b);
         ASSERT_TRUE(ui(form).Command1->isEnabled());
         ui(form).Text1->setText(comment);
         if (!QFile::exists(data)) {
@@ -98,11 +87,6 @@ protected:
                                   .convertToFormat(QImage::Format_RGB32);
         const QPoint at = ui(form).Picture2->mapTo(form.get(), QPoint(0, 0));
         return window.copy(QRect(at, ui(form).Picture2->size()));
-    }
-    QAction* item(const char* name) const {
-        QAction* found = form->findChild<QAction*>(QString::fromLatin1(name));
-        EXPECT_NE(found, nullptr) << name;
-        return found;
     }
     QTemporaryDir folder;
     QString data;

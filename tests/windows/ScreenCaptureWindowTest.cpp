@@ -35,11 +35,6 @@ protected:
         shot = folder.filePath(QStringLiteral("Screenshot.png"));
         ASSERT_TRUE(Screen(QSize(320, 200)).save(shot));
     }
-    QAction* item(const char* name) const {
-        QAction* found = form->findChild<QAction*>(QString::fromLatin1(name));
-        EXPECT_NE(found, nullptr) << name;
-        return found;
-    }
     // Drags a band in the crop dialog's view from `from` to `to` (view pixels).
     static void drag(CropDialog* dialog, QPoint from, QPoint to) {
         auto* view = dialog->findChild<CropView*>(QStringLiteral("CropView"));

@@ -137,23 +137,6 @@ protected:
         fake.fileDialogs.answers.push_back(file);
         ui(form).mnuOpen->trigger();
     }
-    QPoint inWindow(QPoint p) const { return ui(form).Picture2->mapTo(form.get(), p); }
-    void move(QPoint p) { QTest::mouseMove(form->windowHandle(), inWindow(p)); }
-    void click(QPoint p) {
-        move(p);
-        QTest::mouseClick(form->windowHandle(), Qt::LeftButton, {}, inWindow(p));
-    }
-    void measure(QPoint a, QPoint b) {
-        if (settings.MeasureState == 2) {
-            click(a); // a click clears the result
-        }
-        click(a);
-        move(b);
-        QTest::mouseDClick(form->windowHandle(), Qt::LeftButton, {}, inWindow(b));
-    }
-    QStringList results() const {
-        return {ui(form).mnudX->text(), ui(form).mnudY->text(), ui(form).mnuDist->text()};
-    }
     QString sizeShown() {
         QString text;
         whenModal<frmImageInfo>([&text](frmImageInfo* dialog) {

@@ -95,6 +95,18 @@ choose_exit() {
     done
 }
 
+# Opens the main window's menu with Alt+$1 and chooses its item with the key $2; with $3, a
+# screenshot of the open menu is saved under that name first.
+choose_menu_item() {
+    xdotool windowactivate --sync "$MAIN" >/dev/null 2>&1 || true
+    xdotool key "alt+$1"
+    sleep 0.3
+    if [ "$#" -ge 3 ]; then
+        /usr/bin/import -window root "$SHOTS/$3"
+    fi
+    xdotool key "$2"
+}
+
 # Waits until the program has ended, and checks that it ended well.
 wait_program_end() {
     tries=0

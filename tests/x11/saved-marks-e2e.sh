@@ -78,10 +78,7 @@ expect_colour "$(shown_at "$SHOTS/saved-marks-three.png" 380 20)" "$DARK" \
     "the dark picture is not dark away from the marks"
 
 # Edit > "&Undo (delete a line of data)": the last row and its mark go.
-xdotool windowactivate --sync "$MAIN" >/dev/null 2>&1 || true
-xdotool key alt+e
-sleep 0.3
-xdotool key u
+choose_menu_item e u
 sleep 0.5
 [ "$(grep -c '' "$WORK/data/marks.txt")" -eq 3 ] || fail "Undo did not take the last row out"
 grep -q 'M3' "$WORK/data/marks.txt" && fail "the undone row is still in the data file"
@@ -92,11 +89,7 @@ expect_colour "$(shown_at "$SHOTS/saved-marks-undone.png" 160 120)" "$AMBER" \
     "a measurement kept was taken off by Undo"
 
 # File > "&Export picture with measurements...", the proposed name taken as it is.
-xdotool windowactivate --sync "$MAIN" >/dev/null 2>&1 || true
-xdotool key alt+f
-sleep 0.3
-/usr/bin/import -window root "$SHOTS/saved-marks-file-menu.png"
-xdotool key e
+choose_menu_item f e saved-marks-file-menu.png
 dialog="$(wait_window '^Export picture with measurements$' 100)" ||
     fail "the export dialog did not open"
 sleep 0.5
@@ -127,10 +120,7 @@ expect_colour "$(file_at "$WORK/data/marks.png" 0 0)" 'srgb(255,0,0)' \
     "the exported picture changed the red corner"
 
 # Edit > "Show &saved measurements" hides them, and lq.ini keeps it in its own section.
-xdotool windowactivate --sync "$MAIN" >/dev/null 2>&1 || true
-xdotool key alt+e
-sleep 0.3
-xdotool key s
+choose_menu_item e s
 sleep 0.5
 screenshot_marks saved-marks-hidden.png
 expect_colour "$(shown_at "$SHOTS/saved-marks-hidden.png" 160 120)" "$WHITE" \
