@@ -102,6 +102,23 @@ protected:
 
     QRect screen() const { return fake.system.screen; }
 
+    // Starts with `ini` in lq.ini, the pointer at the window's corner, and a white picture of
+    // 400 x 300 pixels pasted.
+    void startWith(const QByteArray& ini) {
+        writeIni(ini);
+        ASSERT_TRUE(start());
+        QTest::mouseMove(form->windowHandle(), QPoint(2, 2));
+        QTest::mouseMove(form->windowHandle(), QPoint(1, 1));
+        pastePicture();
+    }
+    // A white picture of 400 x 300 pixels pasted from the clipboard.
+    void pastePicture() {
+        fake.clipboard.bitmap = true;
+        fake.clipboard.image = QImage(QSize(400, 300), QImage::Format_RGB32);
+        fake.clipboard.image.fill(Qt::white);
+        Form1TestAccess::paste_Click(*form);
+    }
+
     // The window's point of picture-box pixel `p`.
     QPoint inWindow(QPoint p) const { return ui(form).Picture2->mapTo(form.get(), p); }
     // The pointer moved to, and a left click at, picture-box pixel `p`, through the window.

@@ -26,18 +26,31 @@ QImage NumberedPicture(int width, int height) {
     return image;
 }
 
-TEST(DisplayScale, TheLinesPassThroughTheHotSpotAndEachScreenPixelShowsThePixelMeasured) {
-    QWidget window;
-    window.resize(140, 120);
-    const double scale = window.devicePixelRatioF();
-    if (scale == 1.0) {
-        GTEST_SKIP() << "run with QT_SCALE_FACTOR set";
+// A window at the display scale with a picture box of a numbered picture at 100 %, at an odd
+// offset: at 1.5 and 1.25 the box starts inside a screen pixel.
+class DisplayScale : public ::testing::Test {
+protected:
+    void SetUp() override {
+        window.resize(140, 120);
+        scale = window.devicePixelRatioF();
+        if (scale == 1.0) {
+            GTEST_SKIP() << "run with QT_SCALE_FACTOR set";
+        }
+        box = new PictureBox(&window);
+        box->move(3, 5);
+        box->SetImage(picture, ScaledImage(picture, 2));
     }
-    // An odd offset: at 1.5 and 1.25 the box starts inside a screen pixel.
-    auto* box = new PictureBox(&window);
-    box->move(3, 5);
+    // The picture pixel a screen pixel shows, by the box's place in the window.
+    int columnOf(int x) const { return int(std::floor(x / scale + 1e-6)) - box->x(); }
+    int rowOf(int y) const { return int(std::floor(y / scale + 1e-6)) - box->y(); }
+
+    QWidget window;
+    double scale = 1.0;
+    PictureBox* box = nullptr;
     const QImage picture = NumberedPicture(100, 80);
-    box->SetImage(picture, ScaledImage(picture, 2));
+};
+
+TEST_F(DisplayScale, TheLinesPassThroughTheHotSpotAndEachScreenPixelShowsThePixelMeasured) {
     box->SetTwipsPerPixel(15, 15);
     for (int i = 0; i < 2; ++i) {
         box->SetLineStyle(i, PictureBox::LineStyle::Solid);
@@ -53,9 +66,6 @@ TEST(DisplayScale, TheLinesPassThroughTheHotSpotAndEachScreenPixelShowsThePixelM
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
 
-    // The picture pixel a screen pixel shows, by the box's place in the window.
-    const auto columnOf = [&](int x) { return int(std::floor(x / scale + 1e-6)) - box->x(); };
-    const auto rowOf = [&](int y) { return int(std::floor(y / scale + 1e-6)) - box->y(); };
     const auto inverted = [](int x, int y) { return ~qRgb(x, y, 0x80) & 0xffffffu; };
     // Hot spots in the window's screen pixels: first, middle and last screen pixels of their
     // picture pixels.
@@ -109,17 +119,7 @@ TEST(DisplayScale, TheLinesPassThroughTheHotSpotAndEachScreenPixelShowsThePixelM
 
 // A saved measurement's end points fill exactly the screen pixels of their picture pixels, as
 // the picture shows them: at 1.25 and 1.5 one, two or more screen pixels wide by turns.
-TEST(DisplayScale, SavedMarksFillTheScreenPixelsOfTheirEndPixels) {
-    QWidget window;
-    window.resize(140, 120);
-    const double scale = window.devicePixelRatioF();
-    if (scale == 1.0) {
-        GTEST_SKIP() << "run with QT_SCALE_FACTOR set";
-    }
-    auto* box = new PictureBox(&window);
-    box->move(3, 5);
-    const QImage picture = NumberedPicture(100, 80);
-    box->SetImage(picture, ScaledImage(picture, 2));
+TEST_F(DisplayScale, SavedMarksFillTheScreenPixelsOfTheirEndPixels) {
     box->SetMarks({{{20.5, 30.5}, {71.5, 61.5}, {}, {}, QStringLiteral("S")},
                    {{9.5, 70.5}, {33.5, 11.5}, {}, {}, QString()}});
     window.show();
@@ -129,8 +129,6 @@ TEST(DisplayScale, SavedMarksFillTheScreenPixelsOfTheirEndPixels) {
     ASSERT_EQ(store->devType(), int(QInternal::Image));
     const QImage shown = *static_cast<QImage*>(store);
 
-    const auto columnOf = [&](int x) { return int(std::floor(x / scale + 1e-6)) - box->x(); };
-    const auto rowOf = [&](int y) { return int(std::floor(y / scale + 1e-6)) - box->y(); };
     const QPoint ends[] = {{20, 30}, {71, 61}, {9, 70}, {33, 11}};
     int filled = 0;
     for (int y = 0; y < shown.height(); ++y) {

@@ -20,16 +20,6 @@ using namespace testing_support;
 
 class ResultInWindow : public Form1Fixture {
 protected:
-    void startWith(const QByteArray& ini) {
-        writeIni(ini);
-        ASSERT_TRUE(start());
-        QTest::mouseMove(form->windowHandle(), QPoint(2, 2));
-        QTest::mouseMove(form->windowHandle(), QPoint(1, 1));
-        fake.clipboard.bitmap = true;
-        fake.clipboard.image = QImage(QSize(400, 300), QImage::Format_RGB32);
-        fake.clipboard.image.fill(Qt::white);
-        Form1TestAccess::paste_Click(*form);
-    }
     QString angle() const { return item("mnuAngle")->text(); }
     // Types the comment and saves with Enter, answering the first save's file dialog.
     void save(const QString& comment) {

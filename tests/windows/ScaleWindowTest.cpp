@@ -73,19 +73,6 @@ TEST_F(ScaleDialog, RefusesBadInputAndStaysOpen) {
 
 class ScaleInWindow : public Form1Fixture {
 protected:
-    void startWith(const QByteArray& ini) {
-        writeIni(ini);
-        ASSERT_TRUE(start());
-        QTest::mouseMove(form->windowHandle(), QPoint(2, 2));
-        QTest::mouseMove(form->windowHandle(), QPoint(1, 1));
-        pastePicture();
-    }
-    void pastePicture() {
-        fake.clipboard.bitmap = true;
-        fake.clipboard.image = QImage(QSize(400, 300), QImage::Format_RGB32);
-        fake.clipboard.image.fill(Qt::white);
-        Form1TestAccess::paste_Click(*form);
-    }
     // Runs "Set s&cale from the distance..." and answers its dialog.
     void setScale(const QString& length, const QString& unit) {
         whenModal<frmScale>([length, unit](frmScale* d) {
