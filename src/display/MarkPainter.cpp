@@ -27,10 +27,6 @@ QFont LabelFont() {
     return font;
 }
 
-QString LabelText(const PictureMark& mark) {
-    return mark.Label.trimmed();
-}
-
 QPointF At(QPointF picture, double zoom) {
     return picture * zoom;
 }
@@ -128,7 +124,7 @@ void MarkLayer::Paint(QPainter& painter, const std::vector<PictureMark>& marks, 
     }
     painter.setFont(LabelFont());
     for (const PictureMark& mark : marks) {
-        const QString text = LabelText(mark);
+        const QString& text = mark.Label;
         if (text.isEmpty()) {
             continue;
         }
@@ -159,7 +155,7 @@ QRect MarkLayer::MarkBounds(const PictureMark& mark, double zoom) {
     QRect bounds = area.adjusted(-margin, -margin, margin, margin).toAlignedRect();
     bounds |= EndPixelsOf(mark.Start, zoom).adjusted(-1, -1, 1, 1);
     bounds |= EndPixelsOf(mark.End, zoom).adjusted(-1, -1, 1, 1);
-    if (const QString text = LabelText(mark); !text.isEmpty()) {
+    if (const QString& text = mark.Label; !text.isEmpty()) {
         const QFontMetrics metrics(LabelFont());
         const QPointF at = At(mark.End, zoom) + kLabelOffset;
         bounds |= metrics.boundingRect(text).translated(at.toPoint()).adjusted(-3, -3, 3, 3);

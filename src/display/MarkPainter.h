@@ -18,7 +18,6 @@ public:
     void Set(std::vector<PictureMark> marks, double zoom);
     bool IsEmpty() const { return marks_.empty(); }
     const std::vector<PictureMark>& Marks() const { return marks_; }
-    double Zoom() const { return zoom_; }
     // The box pixels the marks may touch.
     QRect Bounds() const { return bounds_; }
 

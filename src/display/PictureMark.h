@@ -13,6 +13,6 @@ struct PictureMark {
     QPointF End;
     std::optional<QPointF> Cross;
     std::optional<QPointF> Foot;
-    QString Label;
+    QString Label; // the comment without the spaces around it
     bool operator==(const PictureMark&) const = default;
 };

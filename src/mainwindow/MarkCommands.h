@@ -40,11 +40,8 @@ public:
     // Another picture is shown.
     void NewPicture();
 
-    const SavedMarks& Marks() const { return marks_; }
-    bool Shown() const { return shown_; }
-
-    // The proposed export file for a data file or picture at `path`: the same name with .png;
-    // "measurements.png" in `folder` when there is neither.
+    // The file the export proposes: the data file's name with .png, else the picture file's,
+    // else "measurements.png" in `folder` (the home folder when that is not a folder).
     static QString ExportName(const QString& dataFile, const QString& pictureFile,
                               const QString& folder);
 

@@ -62,13 +62,7 @@ sleep 0.5
 xdotool windowactivate --sync "$DIALOG" >/dev/null 2>&1 || true
 xdotool type --delay 20 "$WORK/my data"
 xdotool key Return
-tries=0
-while [ ! -s "$WORK/my data.txt" ]; do
-    tries=$((tries + 1))
-    [ "$tries" -lt 50 ] || fail "no data file was written"
-    sleep 0.1
-done
-sleep 0.3
+wait_file "$WORK/my data.txt" "no data file was written"
 EXPECTED="$(printf 'Disttance\tdX\tdY\tcomment\r\n7500\t4500\t6000\tA1\r\n' | od -c)"
 [ "$(od -c <"$WORK/my data.txt")" = "$EXPECTED" ] || fail "the data file reads: $(od -c <"$WORK/my data.txt")"
 

@@ -243,6 +243,18 @@ wait_rows() {
     done
 }
 
+# Waits up to 5 seconds until the file $1 is there and not empty, then a moment for the rest of
+# it; fails with $2 otherwise.
+wait_file() {
+    tries=0
+    while [ ! -s "$1" ]; do
+        tries=$((tries + 1))
+        [ "$tries" -lt 50 ] || fail "$2"
+        sleep 0.1
+    done
+    sleep 0.3
+}
+
 # Fails unless the file $1 holds exactly the bytes of the file $2.
 same_bytes() {
     if ! cmp -s "$2" "$1"; then

@@ -97,13 +97,7 @@ sleep 0.5
 xdotool windowactivate --sync "$dialog" >/dev/null 2>&1 || true
 xdotool key Return
 wait_gone '^Export picture with measurements$'
-tries=0
-while [ ! -s "$WORK/data/marks.png" ]; do
-    tries=$((tries + 1))
-    [ "$tries" -lt 50 ] || fail "no marks.png beside the data file"
-    sleep 0.1
-done
-sleep 0.3
+wait_file "$WORK/data/marks.png" "no marks.png beside the data file"
 cp "$WORK/data/marks.png" "$SHOTS/saved-marks-exported.png"
 [ "$(/usr/bin/identify -format '%wx%h' "$WORK/data/marks.png")" = 400x300 ] ||
     fail "the exported picture is not 400 x 300"
